@@ -1,0 +1,212 @@
+// File services of the operating system, with failures mapped onto the
+// runtime's error numbers, and the case-blind lookup of file names.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "runtime/platform.h"
+#include "runtime/platform_private.h"
+#include "runtime/runtime.h"
+
+PlatformFaultHook PlatformFault;
+
+int16_t PlatformErrorNumber(int error) {
+  switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
+    case EBADF: return 6;
+    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case EROFS: return 150;              // write-protected medium
+    case ENXIO: case ENODEV: return 152;  // device not ready
+    default: return 162;                  // general failure
+  }
+}
+
+// Asks the test seam about this call; an injected errno is returned as the
+// call's own failure.
+static int InjectedError(PlatformCall call) {
+  return PlatformFault != nullptr ? PlatformFault(call) : 0;
+}
+
+static bool IsFolder(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Splits "dir/name" into the folder ("." when there is none) and the name.
+static const char* SplitName(const char* path, char* folder, int size) {
+  const char* slash = strrchr(path, '/');
+  if (slash == nullptr) {
+    strcpy(folder, ".");
+    return path;
+  }
+  int length = static_cast<int>(slash - path);
+  if (length == 0) length = 1;  // "/name": the root
+  if (length >= size) length = size - 1;
+  memcpy(folder, path, length);
+  folder[length] = '\0';
+  return slash + 1;
+}
+
+static bool SameButCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++) {
+    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+struct DirectoryEntry {
+  uint64_t Inode;
+  int64_t Offset;
+  uint16_t Length;
+  uint8_t Type;
+  char Name[1];
+};
+
+// Finds the entry of path's folder that equals its name but for case and
+// writes its path into found. getdents64 keeps this free of allocation.
+static bool FindFoldedName(const char* path, char* found, int size) {
+  char folder[TextNameMax + 1];
+  const char* name = SplitName(path, folder, sizeof folder);
+  int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  static char entries[4096];
+  char best[256] = "";
+  for (;;) {
+    long got = syscall(SYS_getdents64, dir, entries, sizeof entries);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      DirectoryEntry* entry = reinterpret_cast<DirectoryEntry*>(entries + at);
+      if (SameButCase(entry->Name, name) &&
+          (best[0] == '\0' || strcmp(entry->Name, best) < 0)) {
+        strncpy(best, entry->Name, sizeof best - 1);
+      }
+      at += entry->Length;
+    }
+  }
+  close(dir);
+  if (best[0] == '\0') return false;
+  int prefix = static_cast<int>(name - path);
+  if (prefix + static_cast<int>(strlen(best)) >= size) return false;
+  memcpy(found, path, prefix);
+  strcpy(found + prefix, best);
+  return true;
+}
+
+// A missing file in an existing folder is 2; a missing folder is 3.
+static int16_t MissingNumber(const char* path) {
+  char folder[TextNameMax + 1];
+  SplitName(path, folder, sizeof folder);
+  return IsFolder(folder) ? 2 : 3;
+}
+
+static int OpenRetrying(const char* path, int flags) {
+  for (;;) {
+    PlatformCheckBreak();
+    int fd = open(path, flags | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// A folder opens without complaint on Linux; as a file it is refused.
+static int16_t RefuseFolder(int& fd) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    fd = -1;
+    return 5;
+  }
+  return 0;
+}
+
+int16_t PlatformOpenRead(const char* name, int32_t& handle) {
+  PlatformCheckBreak();
+  if (int error = InjectedError(CallOpenRead)) return PlatformErrorNumber(error);
+  int fd = OpenRetrying(name, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) {
+    char folded[TextNameMax + 1];
+    if (!FindFoldedName(name, folded, sizeof folded)) return MissingNumber(name);
+    fd = OpenRetrying(folded, O_RDONLY);
+  }
+  if (fd < 0) return errno == ENOENT ? MissingNumber(name) : PlatformErrorNumber(errno);
+  if (int16_t error = RefuseFolder(fd)) return error;
+  handle = fd;
+  return 0;
+}
+
+int16_t PlatformCreate(const char* name, int32_t& handle) {
+  PlatformCheckBreak();
+  if (int error = InjectedError(CallCreate)) return PlatformErrorNumber(error);
+  int fd = OpenRetrying(name, O_WRONLY | O_TRUNC);
+  if (fd < 0 && errno == ENOENT) {
+    char folded[TextNameMax + 1];
+    if (FindFoldedName(name, folded, sizeof folded)) {
+      fd = OpenRetrying(folded, O_WRONLY | O_TRUNC);
+    } else {
+      fd = OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC);
+    }
+  }
+  if (fd < 0) return errno == ENOENT ? 3 : PlatformErrorNumber(errno);
+  handle = fd;
+  return 0;
+}
+
+int16_t PlatformRead(int32_t handle, uint8_t* buffer, int32_t max, int32_t& got) {
+  got = 0;
+  PlatformCheckBreak();
+  if (int error = InjectedError(CallRead)) return PlatformErrorNumber(error);
+  for (;;) {
+    ssize_t n = read(handle, buffer, static_cast<size_t>(max));
+    if (n >= 0) {
+      got = static_cast<int32_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return PlatformErrorNumber(errno);
+    PlatformCheckBreak();
+  }
+}
+
+// One write: what the system takes in one call is what counts as accepted.
+int16_t PlatformWrite(int32_t handle, const uint8_t* bytes, int32_t count, int32_t& written) {
+  written = 0;
+  PlatformCheckBreak();
+  int injected = InjectedError(CallWrite);
+  if (injected > 0) return PlatformErrorNumber(injected);
+  if (injected == PlatformShortWrite) count /= 2;
+  for (;;) {
+    ssize_t n = write(handle, bytes, static_cast<size_t>(count));
+    if (n >= 0) {
+      written = static_cast<int32_t>(n);
+      return 0;
+    }
+    // A disk that takes nothing more is a write accepted only in part.
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
+    if (errno != EINTR) return PlatformErrorNumber(errno);
+    PlatformCheckBreak();
+  }
+}
+
+int16_t PlatformClose(int32_t handle) {
+  PlatformCheckBreak();
+  if (int error = InjectedError(CallClose)) return PlatformErrorNumber(error);
+  // A close interrupted by a signal has still released the handle on Linux.
+  if (close(handle) != 0 && errno != EINTR) return PlatformErrorNumber(errno);
+  return 0;
+}
+
+uint8_t PlatformIsDevice(int32_t handle) {
+  if (InjectedError(CallIsDevice) != 0) return 0;
+  struct stat info;
+  return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+uint8_t PlatformIsStandardHandle(int32_t handle) { return handle >= 0 && handle <= 2; }
+int32_t PlatformStandardInput() { return STDIN_FILENO; }
+int32_t PlatformStandardOutput() { return STDOUT_FILENO; }

@@ -1,0 +1,98 @@
+// The shared runtime of the kit's programs: text files with their own
+// 128-byte buffers, number reading and writing, the I/O check that follows
+// every statement, the one way a program ends, and the pseudo-random
+// generator.
+//
+// A program defines MainProgram(); the runtime owns main(), zeroes nothing
+// itself (module state starts zeroed), opens Input and Output on the
+// process's standard handles, calls MainProgram and ends with Stop(0).
+#ifndef SUSPECTS_RUNTIME_RUNTIME_H
+#define SUSPECTS_RUNTIME_RUNTIME_H
+
+#include <cstdint>
+#include <source_location>
+
+// ---- Text files ------------------------------------------------------------
+
+enum : uint8_t {
+  TextUnnamed = 0,  // never named: the zeroed state
+  TextClosed = 1,
+  TextReading = 2,
+  TextWriting = 3,
+};
+
+constexpr int TextNameMax = 79;
+constexpr int TextBufferSize = 128;
+
+struct Text {
+  char Name[TextNameMax + 1];  // empty: the process's standard input/output
+  uint8_t State;
+  int32_t Handle;
+  uint8_t Position;  // reading: next byte to consume; writing: bytes pending
+  uint8_t End;       // reading: bytes fetched into Buffer
+  uint8_t IsDevice;  // writing to a character device: hand on every statement
+  uint8_t Buffer[TextBufferSize];
+};
+
+// A place in the program's code, shown as SSSS:OOOO in the stop message.
+struct CodeLocation {
+  uint8_t Known;  // 0: empty (an explicit stop)
+  uint16_t Segment;
+  uint16_t Offset;
+};
+
+using ExitHandler = void (*)();
+
+extern Text Input;
+extern Text Output;
+extern int16_t InOutRes;
+extern ExitHandler ExitProc;
+extern int16_t ExitCode;
+extern CodeLocation ErrorAddr;
+extern int32_t RandSeed;
+
+void BindText(Text& f, const char* name);
+void OpenRead(Text& f);
+void OpenWrite(Text& f);
+void CloseText(Text& f);
+
+void WriteString(Text& f, const char* s, int16_t width = 0);
+void WriteChar(Text& f, char c, int16_t width = 0);
+void WriteInt(Text& f, int32_t v, int16_t width = 0);
+void EndLine(Text& f);
+void EndWrite(Text& f);
+
+int32_t ReadInt(Text& f);
+void SkipLine(Text& f);
+
+// ---- Checks and stops ------------------------------------------------------
+
+// The location of a check: a number for its source file and its line.
+CodeLocation LocationOf(const std::source_location& where);
+
+void CheckIO(const std::source_location& where = std::source_location::current());
+[[noreturn]] void Stop(int16_t code);
+[[noreturn]] void RunTimeStop(int16_t code,
+                              const std::source_location& where = std::source_location::current());
+// Ends the program from a known location (used for faults the runtime
+// detects outside a check, such as a stack overflow).
+[[noreturn]] void RunTimeStopAt(int16_t code, CodeLocation where);
+
+// a - b in 32 bits; an exact result outside the range is run-time stop 215.
+int32_t SubtractChecked(int32_t a, int32_t b,
+                        const std::source_location& where = std::source_location::current());
+
+// ---- Pseudo-random generator -----------------------------------------------
+
+uint16_t Random(uint16_t n);
+
+// ---- The program -----------------------------------------------------------
+
+// Defined by every program linked with the runtime.
+void MainProgram();
+
+// Start-up: the signal set-up and the opening of Input and Output. The
+// runtime's main() calls it; tests that drive the runtime directly may too.
+void StartProgram();
+
+#endif

@@ -1,0 +1,61 @@
+// Test support: scratch folders and running a program in one, with its
+// exit status, standard output and standard error captured as bytes.
+#ifndef SUSPECTS_TESTING_RUN_PROGRAM_H
+#define SUSPECTS_TESTING_RUN_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+namespace kit_testing {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;  // "" when missing
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;          // after the program's own name
+  std::vector<std::string> env;           // NAME=VALUE added to the environment
+  std::string stdin_bytes;                // fed through a pipe; closed after
+  bool stdin_null = false;                // /dev/null instead of a pipe
+  bool as_nobody = false;                 // drop root before exec
+  bool on_terminal = false;               // standard output on a pseudo-terminal
+  long file_size_limit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  int interrupt_after_ms = -1;            // send SIGINT this long after start
+  int second_interrupt_after_ms = -1;     // and again this long after start
+  int timeout_ms = 60000;                 // SIGKILL after this
+};
+
+struct RunResult {
+  int exit_code = -1;   // -1 when killed by a signal
+  int signal = 0;       // the signal that ended it, if any
+  std::string out;      // standard output bytes (or the terminal's)
+  std::string err;      // standard error bytes
+};
+
+RunResult RunProgram(const std::string& program, const std::string& dir,
+                     const RunOptions& options = {});
+
+// Reads a whole file as bytes; "" when missing.
+std::string ReadFileBytes(const std::string& path);
+
+// UTF-8 text as Windows-1251 bytes (through iconv), for expected texts.
+std::string Cp1251(const std::string& utf8);
+
+}  // namespace kit_testing
+
+#endif
