@@ -33,11 +33,27 @@ int32_t PlatformStandardOutput();
 
 // Straight to the process's standard output; failures are ignored.
 void PlatformWriteConsole(const char* bytes, int32_t count);
+// Straight to the process's standard error; failures are ignored.
+void PlatformWriteError(const char* bytes, int32_t count);
 [[noreturn]] void PlatformExit(int32_t code);
 
 // Installs the user-break and stack-overflow handling. stack_top is an
 // address in the outermost frame of the program.
 void PlatformStart(void* stack_top);
+
+// The wall clock (CLOCK_REALTIME) as a time of day in the local time zone,
+// TZ honoured. Second is 60 during a leap second. The clock cannot fail; a
+// time the C library cannot convert reads as midnight.
+struct PlatformTimeOfDay {
+  int32_t Hour;
+  int32_t Minute;
+  int32_t Second;
+  int32_t Nanosecond;
+};
+void PlatformLocalTimeOfDay(PlatformTimeOfDay& now);
+// Test seam: when set, it fills in the time instead of the clock.
+using PlatformClockHook = void (*)(PlatformTimeOfDay& now);
+extern PlatformClockHook PlatformClock;
 
 // Test seam. When set, it is asked before each call is made: 0 lets the
 // call go ahead, an errno value makes the call fail with that errno, and

@@ -1,5 +1,6 @@
 // Process services: the user break, the stack-overflow stop, writing the
-// stop message straight to standard output, and the end of the process.
+// stop message straight to standard output, a line to standard error,
+// and the end of the process.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -103,14 +104,18 @@ void PlatformStart(void* stack_top) {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void PlatformWriteConsole(const char* bytes, int32_t count) {
+static void WriteAll(int fd, const char* bytes, int32_t count) {
   while (count > 0) {
-    ssize_t n = write(STDOUT_FILENO, bytes, static_cast<size_t>(count));
+    ssize_t n = write(fd, bytes, static_cast<size_t>(count));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     bytes += n;
     count -= static_cast<int32_t>(n);
   }
 }
+
+void PlatformWriteConsole(const char* bytes, int32_t count) { WriteAll(STDOUT_FILENO, bytes, count); }
+
+void PlatformWriteError(const char* bytes, int32_t count) { WriteAll(STDERR_FILENO, bytes, count); }
 
 void PlatformExit(int32_t code) { _exit(code); }

@@ -17,11 +17,11 @@ static uint16_t FileNumber(const char* path) {
   return static_cast<uint16_t>(hash ^ (hash >> 16));
 }
 
-CodeLocation LocationOf(const std::source_location& where) {
+CodeLocation LocationOf(const char* file, int32_t line) {
   CodeLocation location;
   location.Known = 1;
-  location.Segment = FileNumber(where.file_name());
-  location.Offset = static_cast<uint16_t>(where.line());
+  location.Segment = FileNumber(file);
+  location.Offset = static_cast<uint16_t>(line);
   return location;
 }
 
@@ -67,16 +67,16 @@ void Stop(int16_t code) { EndProgram(code, CodeLocation{}); }
 
 void RunTimeStopAt(int16_t code, CodeLocation where) { EndProgram(code, where); }
 
-void RunTimeStop(int16_t code, const std::source_location& where) {
-  RunTimeStopAt(code, LocationOf(where));
+void RunTimeStop(int16_t code, const char* file, int32_t line) {
+  RunTimeStopAt(code, LocationOf(file, line));
 }
 
-void CheckIO(const std::source_location& where) {
-  if (InOutRes != 0) RunTimeStop(InOutRes, where);
+void CheckIO(const char* file, int32_t line) {
+  if (InOutRes != 0) RunTimeStop(InOutRes, file, line);
 }
 
-int32_t SubtractChecked(int32_t a, int32_t b, const std::source_location& where) {
+int32_t SubtractChecked(int32_t a, int32_t b, const char* file, int32_t line) {
   int32_t difference = 0;
-  if (__builtin_sub_overflow(a, b, &difference)) RunTimeStop(215, where);
+  if (__builtin_sub_overflow(a, b, &difference)) RunTimeStop(215, file, line);
   return difference;
 }

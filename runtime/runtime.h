@@ -10,7 +10,6 @@
 #define SUSPECTS_RUNTIME_RUNTIME_H
 
 #include <cstdint>
-#include <source_location>
 
 // ---- Text files ------------------------------------------------------------
 
@@ -67,20 +66,22 @@ void SkipLine(Text& f);
 
 // ---- Checks and stops ------------------------------------------------------
 
-// The location of a check: a number for its source file and its line.
-CodeLocation LocationOf(const std::source_location& where);
+// The location of a check: a number for its source file and its line. The
+// checks below take their caller's file and line by default arguments
+// (builtins that both g++ and clang fill in at the call).
+CodeLocation LocationOf(const char* file, int32_t line);
 
-void CheckIO(const std::source_location& where = std::source_location::current());
+void CheckIO(const char* file = __builtin_FILE(), int32_t line = __builtin_LINE());
 [[noreturn]] void Stop(int16_t code);
-[[noreturn]] void RunTimeStop(int16_t code,
-                              const std::source_location& where = std::source_location::current());
+[[noreturn]] void RunTimeStop(int16_t code, const char* file = __builtin_FILE(),
+                              int32_t line = __builtin_LINE());
 // Ends the program from a known location (used for faults the runtime
 // detects outside a check, such as a stack overflow).
 [[noreturn]] void RunTimeStopAt(int16_t code, CodeLocation where);
 
 // a - b in 32 bits; an exact result outside the range is run-time stop 215.
-int32_t SubtractChecked(int32_t a, int32_t b,
-                        const std::source_location& where = std::source_location::current());
+int32_t SubtractChecked(int32_t a, int32_t b, const char* file = __builtin_FILE(),
+                        int32_t line = __builtin_LINE());
 
 // ---- Pseudo-random generator -----------------------------------------------
 
