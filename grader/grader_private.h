@@ -1,0 +1,39 @@
+// What the grader's modules share: its state and its private operations.
+// Everything lives in namespace Grader so that a solution's own names
+// (its N, say) never meet the grader's.
+#ifndef SUSPECTS_GRADER_GRADER_PRIVATE_H
+#define SUSPECTS_GRADER_GRADER_PRIVATE_H
+
+#include <cstdint>
+
+#include "runtime/runtime.h"
+
+namespace Grader {
+
+constexpr int32_t MaxSuspects = 10000;
+constexpr int32_t MaxTests = 20000;
+
+// Suspect states: the kinds of "Input.Txt", and a robber already named.
+constexpr uint8_t KindRobber = 0;
+constexpr uint8_t KindHonest = 1;
+constexpr uint8_t StateNamed = 2;
+
+extern int32_t N;                    // 1..10000 once the setup accepted the test
+extern uint8_t Suspect[MaxSuspects];  // state of suspect i at Suspect[i - 1]
+extern int32_t RobbersLeft;
+extern int32_t TestCount;
+extern uint8_t InitDone;
+extern uint8_t ResultDone;
+extern uint8_t SetupDone;  // the test has been read and accepted
+extern Text ResultFile;
+
+// Suspects are numbered from 1.
+inline uint8_t& SuspectAt(int32_t i) { return Suspect[i - 1]; }
+
+void Setup();
+[[noreturn]] void Fail(const char* message);
+void Finish();
+
+}  // namespace Grader
+
+#endif
