@@ -109,8 +109,19 @@ RunResult RunProgram(const std::string& program, const std::string& dir,
   std::vector<char*> argv;
   for (auto& a : argv_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // A name given in options.env replaces the inherited one: getenv finds
+  // the first entry of a name, so a duplicate would not take effect.
   std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; e++) env_strings.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; e++) {
+    std::string entry = *e;
+    size_t equals = entry.find('=');
+    std::string name = entry.substr(0, equals + 1);
+    bool replaced = false;
+    for (const std::string& given : options.env) {
+      if (equals != std::string::npos && given.compare(0, name.size(), name) == 0) replaced = true;
+    }
+    if (!replaced) env_strings.push_back(entry);
+  }
   env_strings.insert(env_strings.end(), options.env.begin(), options.env.end());
   std::vector<char*> envp;
   for (auto& e : env_strings) envp.push_back(e.data());
@@ -155,7 +166,8 @@ RunResult RunProgram(const std::string& program, const std::string& dir,
     ssize_t ignored = write(in_pipe[1], options.stdin_bytes.data(), options.stdin_bytes.size());
     (void)ignored;
   }
-  close(in_pipe[1]);
+  bool stdin_open = static_cast<bool>(options.hold_stdin_until);
+  if (!stdin_open) close(in_pipe[1]);
 
   RunResult result;
   bool out_open = true;
@@ -165,7 +177,13 @@ RunResult RunProgram(const std::string& program, const std::string& dir,
   bool second_sent = false;
   int status = 0;
   bool exited = false;
+  bool grown = true;  // ask the hold once at the start
   while (!exited || out_open || err_open) {
+    if (stdin_open && (exited || (grown && options.hold_stdin_until(pid, result.out, result.err)))) {
+      close(in_pipe[1]);
+      stdin_open = false;
+    }
+    grown = false;
     long elapsed = NowMs() - start;
     if (!exited) {
       if (!first_sent && options.interrupt_after_ms >= 0 && elapsed >= options.interrupt_after_ms) {
@@ -183,8 +201,10 @@ RunResult RunProgram(const std::string& program, const std::string& dir,
     pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 5);
     if (ready > 0) {
+      size_t seen = result.out.size() + result.err.size();
       if (fds[0].revents != 0) DrainInto(out_pipe[0], result.out, out_open);
       if (fds[1].revents != 0) DrainInto(err_pipe[0], result.err, err_open);
+      grown = result.out.size() + result.err.size() != seen;
     } else if (exited && ready == 0 && options.on_terminal) {
       out_open = false;  // a terminal may stay silent without reporting the end
     }
@@ -193,6 +213,7 @@ RunResult RunProgram(const std::string& program, const std::string& dir,
       out_open = err_open = false;
     }
   }
+  if (stdin_open) close(in_pipe[1]);
   close(out_pipe[0]);
   close(err_pipe[0]);
   if (WIFEXITED(status)) {

@@ -3,6 +3,7 @@
 #ifndef SUSPECTS_TESTING_RUN_PROGRAM_H
 #define SUSPECTS_TESTING_RUN_PROGRAM_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct RunOptions {
   int interrupt_after_ms = -1;            // send SIGINT this long after start
   int second_interrupt_after_ms = -1;     // and again this long after start
   int timeout_ms = 60000;                 // SIGKILL after this
+  // When set, standard input stays open after stdin_bytes until this
+  // returns true (or the program ends). It is asked while the program runs:
+  // once at the start and again whenever its standard output or standard
+  // error has grown, with the program's pid and the bytes seen so far, so a
+  // test can look at files or send signals at a known point of the run.
+  std::function<bool(int pid, const std::string& out, const std::string& err)> hold_stdin_until;
 };
 
 struct RunResult {
