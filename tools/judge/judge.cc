@@ -1,0 +1,195 @@
+// judge: runs a solution linked with the grader on every test of a test
+// set and reports verdicts, Test calls, times and peak memory.
+//
+//   judge [options] SOLUTION [TESTS]
+//
+// Exit status 0 when every test that ran passed, 1 when some did not, 2 for
+// a usage or set-up error, found before anything runs.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/judge/files.h"
+#include "tools/judge/options.h"
+#include "tools/judge/report.h"
+#include "tools/judge/run_test.h"
+#include "tools/judge/test_set.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> Interrupted{false};
+
+void OnInterrupt(int) { Interrupted = true; }
+
+struct Session {
+  judge::Options options;
+  judge::Programs programs;
+  judge::Limits limits;
+  std::vector<judge::TestCase> tests;
+};
+
+fs::path OwnFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : self.parent_path();
+}
+
+// An executable program at path, made absolute (the runs change folder).
+std::string CheckedProgram(const std::string& path, const std::string& what) {
+  std::error_code error;
+  if (!fs::exists(path, error)) throw judge::UsageError(what + " '" + path + "' does not exist");
+  if (!fs::is_regular_file(path, error)) throw judge::UsageError(what + " '" + path + "' is not a file");
+  if (access(path.c_str(), X_OK) != 0) {
+    throw judge::UsageError(what + " '" + path + "' is not executable");
+  }
+  return fs::absolute(path).lexically_normal().string();
+}
+
+void CheckWritableFolder(const fs::path& folder, const std::string& what) {
+  fs::path dir = folder.empty() ? fs::path(".") : folder;
+  std::error_code error;
+  if (!fs::is_directory(dir, error) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw judge::UsageError("cannot write " + what + ": folder '" + dir.string() +
+                            "' is missing or not writable");
+  }
+}
+
+Session PrepareSession(const judge::Options& options) {
+  Session session;
+  session.options = options;
+  session.programs.solution = CheckedProgram(options.solution, "solution");
+  fs::path stopwatch_dir = options.stopwatch_dir ? fs::path(*options.stopwatch_dir) : OwnFolder();
+  session.programs.stopwatch_start =
+      CheckedProgram((stopwatch_dir / "stopwatch_start").string(), "stopwatch program");
+  session.programs.stopwatch_read =
+      CheckedProgram((stopwatch_dir / "stopwatch_read").string(), "stopwatch program");
+  session.limits = {options.time_limit_s, options.memory_limit_mib * 1024};
+
+  std::string tests = options.tests
+                          ? *options.tests
+                          : (OwnFolder() / "../share/suspects-kit/tests").lexically_normal().string();
+  session.tests = judge::LoadTestSet(tests);
+
+  if (options.json_file) CheckWritableFolder(fs::path(*options.json_file).parent_path(), *options.json_file);
+  if (options.keep_dir) {
+    std::error_code error;
+    fs::create_directories(*options.keep_dir, error);
+    CheckWritableFolder(*options.keep_dir, "into --keep folder");
+  }
+  return session;
+}
+
+bool Failed(const judge::TestReport& r) {
+  return r.verdict != judge::Verdict::Passed && r.verdict != judge::Verdict::Skipped;
+}
+
+// A progress line on standard error, only when it is a terminal.
+class Progress {
+ public:
+  explicit Progress(size_t total) : total_(total), shown_(isatty(2) == 1) {}
+
+  void TestDone(bool failed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_++;
+    failed_ += failed ? 1 : 0;
+    if (shown_) std::fprintf(stderr, "\rjudge: %zu of %zu tests done, %zu failed", done_, total_, failed_);
+  }
+
+  void Clear() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+
+ private:
+  std::mutex mutex_;
+  size_t total_, done_ = 0, failed_ = 0;
+  bool shown_;
+};
+
+judge::TestReport JudgeOne(const Session& session, const judge::TestCase& test) {
+  const judge::Options& options = session.options;
+  if (options.max_n && test.size.n > *options.max_n) {
+    return judge::SkippedTest(test, "more than " + std::to_string(*options.max_n) + " suspects");
+  }
+  judge::TestReport report;
+  try {
+    report = judge::RunTest(test, session.programs, session.limits, Interrupted);
+  } catch (const std::exception& error) {
+    report = judge::SkippedTest(test, error.what());
+    report.verdict = judge::Verdict::NoVerdict;
+  }
+  bool keep = options.keep_dir && (options.keep_all || Failed(report)) && !Interrupted;
+  judge::KeepOrRemoveFolder(report, keep ? *options.keep_dir : "");
+  return report;
+}
+
+std::vector<judge::TestReport> JudgeAll(const Session& session) {
+  const size_t count = session.tests.size();
+  std::vector<judge::TestReport> reports(count);
+  size_t jobs = session.options.jobs > 0 ? static_cast<size_t>(session.options.jobs)
+                                         : std::max(1u, std::thread::hardware_concurrency());
+  jobs = std::min(jobs, count);
+  std::atomic<size_t> next{0};
+  Progress progress(count);
+  auto worker = [&] {
+    for (size_t i; !Interrupted && (i = next++) < count;) {
+      reports[i] = JudgeOne(session, session.tests[i]);
+      progress.TestDone(Failed(reports[i]));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < jobs; t++) threads.emplace_back(worker);
+  for (std::thread& thread : threads) thread.join();
+  progress.Clear();
+  return reports;
+}
+
+int Main(const std::vector<std::string>& args) {
+  Session session;
+  try {
+    judge::Options options = judge::ParseOptions(args);
+    if (options.help) {
+      std::fputs(judge::HelpText, stdout);
+      return 0;
+    }
+    session = PrepareSession(options);
+  } catch (const judge::UsageError& error) {
+    std::fprintf(stderr, "judge: %s\n", error.what());
+    return 2;
+  }
+
+  std::vector<judge::TestReport> reports = JudgeAll(session);
+  if (Interrupted) {
+    std::fputs("judge: interrupted\n", stderr);
+    return 130;
+  }
+  std::string keep_dir = session.options.keep_dir.value_or("");
+  std::fputs(judge::TableText(reports).c_str(), stdout);
+  std::fputs(judge::SummaryLine(reports, keep_dir).c_str(), stdout);
+  std::fflush(stdout);
+  if (session.options.json_file) {
+    try {
+      judge::WriteFileWhole(*session.options.json_file,
+                            judge::JsonText(session.options.solution, reports));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "judge: %s\n", error.what());
+      return 2;
+    }
+  }
+  return judge::TallyOf(reports).failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  return Main(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,263 @@
+// judge run end to end on small test sets: the verdict, the table, the JSON
+// and the exit status for a passing solution and for each way of failing;
+// --max-n, --keep and the usage errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TestPrograms = TEST_PROGRAMS_DIR;
+
+// Suspect 1 is the robber. / Suspect 1 is honest, 3 and 5 are robbers.
+const std::string ExampleN3 = "3\r\n0\r\n1\r\n1\r\n";
+const std::string TestN5 = "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n";
+
+class Judge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(TestsDir());
+    fs::create_directory(TempDir());
+    fs::permissions(TempDir(), fs::perms::all);
+    AddTest("01-n3-example", ExampleN3);
+    AddTest("02-n5", TestN5);
+  }
+
+  // No run may leave a scratch folder behind.
+  void TearDown() override { EXPECT_TRUE(fs::is_empty(TempDir())) << "scratch folders left"; }
+
+  std::string TestsDir() const { return dir_.PathOf("tests"); }
+  std::string TempDir() const { return dir_.PathOf("tmp"); }
+  std::string JsonPath() const { return dir_.PathOf("report.json"); }
+  std::string Json() const { return dir_.Read("report.json"); }
+  void AddTest(const std::string& name, const std::string& bytes) const {
+    dir_.Write("tests/" + name, bytes);
+  }
+
+  kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_nobody = false) const {
+    kit_testing::RunOptions options;
+    options.args = args;
+    options.stdin_null = true;
+    options.as_nobody = as_nobody;
+    options.env = {"TMPDIR=" + TempDir()};
+    return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
+  }
+
+  kit_testing::ScratchDir dir_;
+};
+
+// The line of text that starts with (or, for JSON, names) the test.
+std::string LineOf(const std::string& text, const std::string& start) {
+  size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  size_t line_start = text.rfind('\n', at);
+  line_start = line_start == std::string::npos ? 0 : line_start + 1;
+  return text.substr(line_start, text.find('\n', at) - line_start);
+}
+
+std::string TableRow(const kit_testing::RunResult& run, const std::string& test) {
+  return LineOf(run.out, "\n" + test + " ");
+}
+
+std::string JsonTest(const std::string& json, const std::string& test) {
+  return LineOf(json, "{\"name\": \"" + test + "\"");
+}
+
+void ExpectHas(const std::string& text, const std::string& part) {
+  EXPECT_NE(text.find(part), std::string::npos) << "'" << part << "' not in: " << text;
+}
+
+struct TestExpectation {
+  std::string verdict;
+  std::string json_fields;  // a part of the test's JSON object
+  std::string message;      // a part of the message; "": no message
+};
+
+struct SolutionCase {
+  std::string program;
+  std::vector<std::string> options;
+  TestExpectation n3, n5;
+  int exit_status;
+};
+
+TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
+  const SolutionCase cases[] = {
+      {SUSPECTS_BIN, {},
+       {"passed", "\"test_calls\": 3, ", ""},
+       {"passed", "\"test_calls\": 10, ", ""}, 0},
+      {TestPrograms + "/judge_names_nobody", {},
+       {"not passed", "\"test_calls\": 0, ", "not every robber named"},
+       {"not passed", "\"exit_code\": 0, ", "not every robber named"}, 1},
+      {TestPrograms + "/judge_names_honest", {},
+       {"passed", "\"exit_code\": 0, ", ""},
+       {"not passed", "\"exit_code\": 0, ", "1-й подозреваемый - не грабитель!!!"}, 1},
+      {TestPrograms + "/judge_sleeps_past_limit", {"--time-limit", "0.5"},
+       {"time limit", "\"signal\": \"SIGKILL\"", "time limit of 0.5 s"},
+       {"time limit", "\"exit_code\": null", "time limit"}, 1},
+      {TestPrograms + "/judge_allocates_past_limit", {"--memory-limit", "64"},
+       {"memory limit", "\"signal\": \"SIGKILL\"", "memory limit of 64 MiB"},
+       {"memory limit", "\"exit_code\": null", "memory limit"}, 1},
+      {TestPrograms + "/judge_crashes", {},
+       {"no verdict", "\"exit_code\": null, \"signal\": \"SIGABRT\"", "killed by SIGABRT"},
+       {"no verdict", "\"signal\": \"SIGABRT\"", "SIGABRT"}, 1},
+      {TestPrograms + "/judge_stops_at_run_time", {},
+       {"not passed", "\"exit_code\": 215, \"signal\": null", "Runtime error 215 at "},
+       {"not passed", "\"test_calls\": 1, ", "Runtime error 215 at "}, 1},
+      {TestPrograms + "/judge_asks_too_often", {},
+       {"not passed", "\"test_calls\": 20000, ", "Слишком много вызовов Test!!!"},
+       {"not passed", "\"test_calls\": 20000, ", "Слишком много вызовов Test!!!"}, 1},
+  };
+  for (const SolutionCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--json", JsonPath(), c.program, TestsDir()});
+    kit_testing::RunResult run = Run(args);
+    EXPECT_EQ(run.exit_code, c.exit_status) << run.err;
+    EXPECT_EQ(run.err, "");
+    ExpectHas(run.out, "test ");
+    ExpectHas(run.out, "verdict");
+    std::string json = Json();
+    ExpectHas(json, "{\"solution\": \"" + c.program + "\",");
+    for (const auto& [name, n, robbers, expected] :
+         {std::tuple{"01-n3-example", "3", "1", c.n3}, std::tuple{"02-n5", "5", "2", c.n5}}) {
+      SCOPED_TRACE(name);
+      std::string row = TableRow(run, name);
+      ExpectHas(row, " " + std::string(n) + " ");
+      ExpectHas(row, "  " + expected.verdict + "  ");
+      ExpectHas(row, expected.message);
+      std::string test = JsonTest(json, name);
+      ExpectHas(test, "\"n\": " + std::string(n) + ", \"robbers\": " + robbers + ", ");
+      ExpectHas(test, "\"verdict\": \"" + expected.verdict + "\"");
+      ExpectHas(test, expected.json_fields);
+      ExpectHas(test, expected.message.empty() ? "\"message\": \"\"" : expected.message);
+    }
+    int passed = (c.n3.verdict == "passed") + (c.n5.verdict == "passed");
+    ExpectHas(json, "\"summary\": {\"total\": 2, \"passed\": " + std::to_string(passed) +
+                        ", \"failed\": " + std::to_string(2 - passed) + ", \"skipped\": 0}");
+    ExpectHas(run.out, "2 tests: " + std::to_string(passed) + " passed, ");
+  }
+}
+
+TEST_F(Judge, MeasuresTheRun) {
+  kit_testing::RunResult run = Run({"--json", JsonPath(), SUSPECTS_BIN, TestsDir()});
+  std::string test = JsonTest(Json(), "02-n5");
+  ExpectHas(test, "\"stopwatch_s\": 0.");  // a run of milliseconds
+  EXPECT_EQ(test.find("\"wall_ms\": 0.0,"), std::string::npos) << test;
+  EXPECT_EQ(test.find("\"peak_kib\": 0,"), std::string::npos) << test;
+}
+
+TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
+  kit_testing::RunResult run = Run({"--max-n", "5", "--json", JsonPath(), SUSPECTS_BIN});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ExpectHas(TableRow(run, "03-n3-example"), "passed");
+  ExpectHas(TableRow(run, "20-n10000-4999-robbers"), "skipped");
+  ExpectHas(JsonTest(Json(), "20-n10000-4999-robbers"),
+            "\"n\": 10000, \"robbers\": 4999, \"verdict\": \"skipped\", \"test_calls\": null");
+  ExpectHas(run.out, "20 tests: 5 passed, 0 failed, 15 skipped");
+  // Tests run in parallel but are reported in name order.
+  EXPECT_LT(run.out.find("\n01-n1 "), run.out.find("\n02-n2 "));
+  EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
+}
+
+TEST_F(Judge, AnInterruptEndsTheRunsAndWritesNoReport) {
+  kit_testing::RunOptions options;
+  options.args = {"--json", JsonPath(), TestPrograms + "/judge_sleeps_past_limit", TestsDir()};
+  options.env = {"TMPDIR=" + TempDir()};
+  options.stdin_null = true;
+  options.interrupt_after_ms = 300;
+  options.timeout_ms = 5000;
+  kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
+  EXPECT_EQ(run.exit_code, 130);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "judge: interrupted\n");
+  EXPECT_FALSE(fs::exists(JsonPath()));
+}
+
+TEST_F(Judge, KeepsTheFoldersOfFailedTestsOrOfAll) {
+  std::string nobody = TestPrograms + "/judge_names_nobody";
+  AddTest("03-n1", "1\r\n1\r\n");  // passes: there is no robber to name
+  std::string keep = dir_.PathOf("kept");
+
+  kit_testing::RunResult run = Run({"--keep", keep, nobody, TestsDir()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(kit_testing::ReadFileBytes(keep + "/01-n3-example/Input.Txt"), ExampleN3);
+  EXPECT_EQ(kit_testing::ReadFileBytes(keep + "/02-n5/Result.Txt"), "Test is not passed...\r\n");
+  EXPECT_TRUE(fs::exists(keep + "/02-n5/Output.Txt"));
+  EXPECT_FALSE(fs::exists(keep + "/03-n1"));
+  ExpectHas(run.out, "folders kept in " + keep);
+
+  run = Run({"--keep", keep, "--keep-all", nobody, TestsDir()});
+  EXPECT_EQ(kit_testing::ReadFileBytes(keep + "/03-n1/Result.Txt"), "Test is passed!\r\n");
+}
+
+struct UsageCase {
+  std::string what;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
+  dir_.Write("not-executable", "#!/bin/sh\n");
+  fs::create_directory(dir_.PathOf("empty"));
+  fs::create_directory(dir_.PathOf("folder-in-set"));
+  dir_.Write("folder-in-set/01-n3", ExampleN3);
+  fs::create_directory(dir_.PathOf("folder-in-set/02-folder"));
+  const std::string json = JsonPath();
+  const UsageCase cases[] = {
+      {"no arguments", {}, "missing SOLUTION"},
+      {"missing solution", {dir_.PathOf("none"), TestsDir()}, "does not exist"},
+      {"non-executable solution", {dir_.PathOf("not-executable"), TestsDir()}, "not executable"},
+      {"missing test folder", {SUSPECTS_BIN, dir_.PathOf("none")}, "does not exist"},
+      {"empty test folder", {SUSPECTS_BIN, dir_.PathOf("empty")}, "holds no tests"},
+      {"test folder is a file", {SUSPECTS_BIN, dir_.PathOf("not-executable")}, "not a folder"},
+      {"a test that is a folder", {SUSPECTS_BIN, dir_.PathOf("folder-in-set")}, "02-folder' is not a file"},
+      {"unknown option", {"--fast", SUSPECTS_BIN, TestsDir()}, "unknown option '--fast'"},
+      {"two test folders", {SUSPECTS_BIN, TestsDir(), TestsDir()}, "unexpected argument"},
+      {"bad time limit", {"--time-limit", "0", SUSPECTS_BIN}, "--time-limit needs"},
+      {"bad memory limit", {"--memory-limit", "lots", SUSPECTS_BIN}, "--memory-limit needs"},
+      {"bad job count", {"-j0", SUSPECTS_BIN}, "-j needs"},
+      {"option without its value", {SUSPECTS_BIN, "--max-n"}, "--max-n needs a value"},
+      {"keep-all alone", {"--keep-all", SUSPECTS_BIN, TestsDir()}, "--keep-all needs --keep"},
+      {"no stopwatch", {"--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN, TestsDir()}, "stopwatch_start"},
+      {"JSON into a missing folder", {"--json", dir_.PathOf("none/r.json"), SUSPECTS_BIN, TestsDir()}, "cannot write"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--json", json});  // a later --json wins
+    kit_testing::RunResult run = Run(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    ExpectHas(run.err, "judge: ");
+    ExpectHas(run.err, c.message);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_FALSE(fs::exists(json)) << "a report was written";
+  }
+}
+
+TEST_F(Judge, RefusesAnUnreadableTest) {
+  AddTest("03-locked", ExampleN3);
+  fs::permissions(TestsDir() + "/03-locked", fs::perms::none);
+  fs::permissions(TestsDir(), fs::perms::all);
+  kit_testing::RunResult run = Run({SUSPECTS_BIN, TestsDir()}, /*as_nobody=*/true);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  ExpectHas(run.err, "cannot read test '" + TestsDir() + "/03-locked': Permission denied");
+}
+
+TEST_F(Judge, HelpDescribesEveryOption) {
+  kit_testing::RunResult run = Run({"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  for (const char* option : {"--time-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
+                             "--keep-all", "--stopwatch-dir", "Exit status"}) {
+    ExpectHas(run.out, option);
+  }
+}
+
+}  // namespace

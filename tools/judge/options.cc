@@ -1,0 +1,125 @@
+// Parsing the judge's command line. Options take their value as the next
+// argument or after "=" ("-j4" for -j); "--" ends the options.
+#include "tools/judge/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace judge {
+
+const char* const HelpText =
+    "Usage: judge [options] SOLUTION [TESTS]\n"
+    "\n"
+    "Runs SOLUTION, a program linked with the grader, on every test of the\n"
+    "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"
+    "from the judge's own folder), in name order, each in a fresh folder with\n"
+    "the test as Input.Txt, between stopwatch_start and stopwatch_read. Prints\n"
+    "a table of verdicts, Test calls, times and peak memory, and a summary.\n"
+    "\n"
+    "Options:\n"
+    "  --time-limit SECONDS  kill a run that takes longer (wall or CPU time);\n"
+    "                        verdict \"time limit\" (default 5)\n"
+    "  --memory-limit MIB    kill a run whose resident memory goes above it;\n"
+    "                        verdict \"memory limit\" (default 256)\n"
+    "  -j, --jobs N          run N tests at a time (default: one per core)\n"
+    "  --max-n N             skip the tests with more than N suspects\n"
+    "  --json FILE           also write the results as JSON to FILE\n"
+    "  --keep DIR            keep the folders of the tests that did not pass\n"
+    "                        in DIR/<test name>\n"
+    "  --keep-all            with --keep: keep the folders of all tests\n"
+    "  --stopwatch-dir DIR   where stopwatch_start and stopwatch_read are\n"
+    "                        (default: the judge's own folder)\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Exit status: 0 when every test that ran passed, 1 when some did not,\n"
+    "2 for a usage or set-up error (nothing is run then).\n";
+
+namespace {
+
+// The value of `name`: "--name=value", "-jVALUE" or the next argument.
+std::string ValueOf(const std::vector<std::string>& args, size_t& i, const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size()) {
+    std::string value = arg.substr(name.size() + (arg[name.size()] == '=' ? 1 : 0));
+    if (value.empty()) throw UsageError("option " + name + " needs a value");
+    return value;
+  }
+  if (i + 1 >= args.size() || args[i + 1].empty()) {
+    throw UsageError("option " + name + " needs a value");
+  }
+  return args[++i];
+}
+
+bool Matches(const std::string& arg, const std::string& name) {
+  if (arg == name) return true;
+  if (name.starts_with("--")) return arg.starts_with(name + "=");
+  return arg.starts_with(name);  // -j4
+}
+
+long PositiveWhole(const std::string& text, const std::string& name) {
+  long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1) {
+    throw UsageError(name + " needs a whole number of at least 1, not '" + text + "'");
+  }
+  return value;
+}
+
+double PositiveSeconds(const std::string& text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !(value > 0) || !std::isfinite(value) || value > 86400) {
+    throw UsageError("--time-limit needs seconds above 0 (e.g. 0.5 or 2), not '" + text + "'");
+  }
+  return value;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  std::vector<std::string> positional;
+  bool options_ended = false;
+  for (size_t i = 0; i < args.size(); i++) {
+    const std::string& arg = args[i];
+    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
+      positional.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (Matches(arg, "--time-limit")) {
+      options.time_limit_s = PositiveSeconds(ValueOf(args, i, "--time-limit"));
+    } else if (Matches(arg, "--memory-limit")) {
+      options.memory_limit_mib = PositiveWhole(ValueOf(args, i, "--memory-limit"), "--memory-limit");
+    } else if (Matches(arg, "--jobs")) {
+      options.jobs = static_cast<int>(PositiveWhole(ValueOf(args, i, "--jobs"), "--jobs"));
+    } else if (Matches(arg, "-j")) {
+      options.jobs = static_cast<int>(PositiveWhole(ValueOf(args, i, "-j"), "-j"));
+    } else if (Matches(arg, "--max-n")) {
+      options.max_n = static_cast<int>(PositiveWhole(ValueOf(args, i, "--max-n"), "--max-n"));
+    } else if (Matches(arg, "--json")) {
+      options.json_file = ValueOf(args, i, "--json");
+    } else if (Matches(arg, "--keep-all")) {
+      if (arg != "--keep-all") throw UsageError("--keep-all takes no value");
+      options.keep_all = true;
+    } else if (Matches(arg, "--keep")) {
+      options.keep_dir = ValueOf(args, i, "--keep");
+    } else if (Matches(arg, "--stopwatch-dir")) {
+      options.stopwatch_dir = ValueOf(args, i, "--stopwatch-dir");
+    } else {
+      throw UsageError("unknown option '" + arg + "' (see judge --help)");
+    }
+  }
+  if (options.help) return options;
+  if (positional.empty()) throw UsageError("missing SOLUTION (see judge --help)");
+  if (positional.size() > 2) throw UsageError("unexpected argument '" + positional[2] + "'");
+  options.solution = positional[0];
+  if (positional.size() == 2) options.tests = positional[1];
+  if (options.keep_all && !options.keep_dir) throw UsageError("--keep-all needs --keep DIR");
+  return options;
+}
+
+}  // namespace judge

@@ -1,0 +1,38 @@
+// The judge's command line.
+#ifndef SUSPECTS_TOOLS_JUDGE_OPTIONS_H
+#define SUSPECTS_TOOLS_JUDGE_OPTIONS_H
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace judge {
+
+// A usage or set-up error: one line for standard error, exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string solution;
+  std::optional<std::string> tests;           // default: the bundled set
+  double time_limit_s = 5.0;
+  long memory_limit_mib = 256;
+  int jobs = 0;                               // 0: one per core
+  std::optional<int> max_n;
+  std::optional<std::string> json_file;
+  std::optional<std::string> keep_dir;
+  bool keep_all = false;
+  std::optional<std::string> stopwatch_dir;   // default: beside the judge
+  bool help = false;
+};
+
+extern const char* const HelpText;
+
+// args: the arguments after the program's name. Throws UsageError.
+Options ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace judge
+
+#endif

@@ -1,0 +1,81 @@
+// Reading a protocol log. Every accepted call of Test is logged as a line
+// "Test(i,j,x,y)"; the call that goes past the limit is logged too, just
+// before the error line "Слишком много вызовов Test!!!", but not accepted.
+#include "tools/judge/protocol_log.h"
+
+#include <vector>
+
+namespace judge {
+
+namespace {
+
+// "Слишком много вызовов Test!!!" in Windows-1251.
+const std::string TooManyCallsLine =
+    "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xEC\xED\xEE\xE3\xEE \xE2\xFB\xE7\xEE\xE2\xEE\xE2 Test!!!";
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines a run writes on its way: the setup's two, and the calls.
+bool IsOrdinaryLine(const std::string& line, size_t index) {
+  if (index == 0) return true;  // "Чтение входных данных..."
+  return line == "Ok!" || line.starts_with("Init(") || line.starts_with("Test(") ||
+         line.starts_with("Result(");
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Utf8FromCp1251(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    unsigned byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      AppendUtf8(out, byte);
+    } else if (byte >= 0xC0) {
+      AppendUtf8(out, 0x410 + (byte - 0xC0));  // А to я
+    } else if (byte == 0xA8) {
+      AppendUtf8(out, 0x401);  // Ё
+    } else if (byte == 0xB8) {
+      AppendUtf8(out, 0x451);  // ё
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+LogSummary ReadProtocolLog(const std::string& bytes) {
+  LogSummary summary;
+  std::vector<std::string> lines = SplitLines(bytes);
+  for (const std::string& line : lines) {
+    if (line.starts_with("Test(")) summary.test_calls++;
+  }
+  if (lines.empty()) return summary;
+  const std::string& last = lines.back();
+  if (last == TooManyCallsLine) summary.test_calls--;
+  if (!IsOrdinaryLine(last, lines.size() - 1)) summary.error_line = Utf8FromCp1251(last);
+  return summary;
+}
+
+}  // namespace judge
+

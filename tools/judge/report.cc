@@ -1,0 +1,159 @@
+// Formatting the results. Measures are printed with one decimal for
+// milliseconds and two for the stopwatch's seconds, as it prints them.
+#include "tools/judge/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace judge {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+bool Ran(const TestReport& r) { return r.verdict != Verdict::Skipped; }
+
+struct Row {
+  std::vector<std::string> cells;
+};
+
+Row RowOf(const TestReport& r) {
+  std::string dash = "-";
+  return {{r.name, std::to_string(r.size.n), r.size.robbers ? std::to_string(*r.size.robbers) : dash,
+           VerdictText(r.verdict), r.test_calls ? std::to_string(*r.test_calls) : dash,
+           r.stopwatch_s ? Fixed(*r.stopwatch_s, 2) : dash, Ran(r) ? Fixed(r.wall_ms, 1) : dash,
+           Ran(r) ? Fixed(r.cpu_ms, 1) : dash, Ran(r) ? std::to_string(r.peak_kib) : dash,
+           r.message}};
+}
+
+// Characters as a terminal counts them: UTF-8 continuation bytes take none.
+size_t DisplayWidth(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    unsigned byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+template <typename T>
+std::string JsonOptional(const std::optional<T>& value, int decimals = -1) {
+  if (!value) return "null";
+  if constexpr (std::is_floating_point_v<T>) return Fixed(*value, decimals);
+  else return std::to_string(*value);
+}
+
+std::string JsonTest(const TestReport& r) {
+  bool ran = Ran(r);
+  std::string json = "{\"name\": " + JsonString(r.name);
+  json += ", \"n\": " + std::to_string(r.size.n);
+  json += ", \"robbers\": " + JsonOptional(r.size.robbers);
+  json += ", \"verdict\": " + JsonString(VerdictText(r.verdict));
+  json += ", \"test_calls\": " + JsonOptional(r.test_calls);
+  json += ", \"stopwatch_s\": " + JsonOptional(r.stopwatch_s, 2);
+  json += ", \"wall_ms\": " + (ran ? Fixed(r.wall_ms, 1) : "null");
+  json += ", \"cpu_ms\": " + (ran ? Fixed(r.cpu_ms, 1) : "null");
+  json += ", \"peak_kib\": " + (ran ? std::to_string(r.peak_kib) : "null");
+  json += ", \"exit_code\": " + JsonOptional(r.exit_code);
+  json += ", \"signal\": " + (r.signal.empty() ? "null" : JsonString(r.signal));
+  json += ", \"message\": " + JsonString(r.message);
+  json += ", \"kept_in\": " + (r.kept_in.empty() ? "null" : JsonString(r.kept_in));
+  return json + "}";
+}
+
+}  // namespace
+
+Tally TallyOf(const std::vector<TestReport>& reports) {
+  Tally tally;
+  for (const TestReport& r : reports) {
+    tally.total++;
+    if (r.verdict == Verdict::Passed) tally.passed++;
+    else if (r.verdict == Verdict::Skipped) tally.skipped++;
+    else tally.failed++;
+  }
+  return tally;
+}
+
+std::string TableText(const std::vector<TestReport>& reports) {
+  std::vector<Row> rows = {{{"test", "N", "robbers", "verdict", "Test calls", "stopwatch s",
+                             "wall ms", "CPU ms", "peak KiB", "message"}}};
+  for (const TestReport& r : reports) rows.push_back(RowOf(r));
+  const size_t columns = rows[0].cells.size();
+  std::vector<size_t> widths(columns, 0);
+  for (const Row& row : rows) {
+    for (size_t c = 0; c < columns; c++) widths[c] = std::max(widths[c], DisplayWidth(row.cells[c]));
+  }
+  // The name, the verdict and the message read left to right; numbers align right.
+  auto left_aligned = [](size_t c) { return c == 0 || c == 3 || c == 9; };
+  std::string text;
+  for (const Row& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < columns; c++) {
+      const std::string& cell = row.cells[c];
+      std::string pad(widths[c] - DisplayWidth(cell), ' ');
+      if (c > 0) line += "  ";
+      line += left_aligned(c) ? cell + (c + 1 < columns ? pad : "") : pad + cell;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+std::string SummaryLine(const std::vector<TestReport>& reports, const std::string& keep_dir) {
+  Tally tally = TallyOf(reports);
+  std::map<Verdict, int> failures;
+  for (const TestReport& r : reports) {
+    if (r.verdict != Verdict::Passed && r.verdict != Verdict::Skipped) failures[r.verdict]++;
+  }
+  std::string line = std::to_string(tally.total) + (tally.total == 1 ? " test: " : " tests: ") +
+                     std::to_string(tally.passed) + " passed, " + std::to_string(tally.failed) +
+                     " failed";
+  if (!failures.empty()) {
+    std::string parts;
+    for (const auto& [verdict, count] : failures) {
+      parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + VerdictText(verdict);
+    }
+    line += " (" + parts + ")";
+  }
+  line += ", " + std::to_string(tally.skipped) + " skipped";
+  bool kept = std::any_of(reports.begin(), reports.end(),
+                          [](const TestReport& r) { return !r.kept_in.empty(); });
+  if (kept) line += "; folders kept in " + keep_dir;
+  return line + "\n";
+}
+
+std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports) {
+  Tally tally = TallyOf(reports);
+  std::string json = "{\"solution\": " + JsonString(solution) + ",\n \"tests\": [";
+  for (size_t i = 0; i < reports.size(); i++) {
+    json += (i == 0 ? "\n  " : ",\n  ") + JsonTest(reports[i]);
+  }
+  json += "],\n \"summary\": {\"total\": " + std::to_string(tally.total) +
+          ", \"passed\": " + std::to_string(tally.passed) +
+          ", \"failed\": " + std::to_string(tally.failed) +
+          ", \"skipped\": " + std::to_string(tally.skipped) + "}}\n";
+  return json;
+}
+
+}  // namespace judge

@@ -1,0 +1,33 @@
+// The judge's results: the table and summary line for people, and JSON for
+// scripts.
+#ifndef SUSPECTS_TOOLS_JUDGE_REPORT_H
+#define SUSPECTS_TOOLS_JUDGE_REPORT_H
+
+#include <string>
+#include <vector>
+
+#include "tools/judge/run_test.h"
+
+namespace judge {
+
+struct Tally {
+  int total = 0;
+  int passed = 0;
+  int failed = 0;   // ran and did not pass
+  int skipped = 0;
+};
+
+Tally TallyOf(const std::vector<TestReport>& reports);
+
+// One row per test under a header, columns aligned.
+std::string TableText(const std::vector<TestReport>& reports);
+
+// "20 tests: 18 passed, 1 failed (1 time limit), 1 skipped" and where the
+// kept folders are.
+std::string SummaryLine(const std::vector<TestReport>& reports, const std::string& keep_dir);
+
+std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports);
+
+}  // namespace judge
+
+#endif

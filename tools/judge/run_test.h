@@ -1,0 +1,55 @@
+// Judging one test: a fresh folder holding the test as "Input.Txt", then
+// stopwatch_start, the solution under its limits and stopwatch_read in it.
+#ifndef SUSPECTS_TOOLS_JUDGE_RUN_TEST_H
+#define SUSPECTS_TOOLS_JUDGE_RUN_TEST_H
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "tools/judge/child_process.h"
+#include "tools/judge/test_set.h"
+
+namespace judge {
+
+enum class Verdict { Passed, NotPassed, NoVerdict, TimeLimit, MemoryLimit, Skipped };
+
+const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...
+
+struct Programs {
+  std::string solution;         // absolute paths
+  std::string stopwatch_start;
+  std::string stopwatch_read;
+};
+
+struct TestReport {
+  std::string name;
+  TestSize size;
+  Verdict verdict = Verdict::Skipped;
+  std::optional<int> test_calls;     // none without a log
+  std::optional<double> stopwatch_s;
+  double wall_ms = 0;
+  double cpu_ms = 0;
+  long peak_kib = 0;
+  std::optional<int> exit_code;      // none when ended by a signal
+  std::string signal;                // "SIGSEGV", or ""
+  std::string message;
+  std::string folder;                // the scratch folder, while it exists
+  std::string kept_in;               // where it was kept, or ""
+};
+
+// A test not run (more suspects than --max-n).
+TestReport SkippedTest(const TestCase& test, const std::string& reason);
+
+// Runs the test; the report's folder holds what the run left.
+// Throws std::runtime_error when no scratch folder can be made.
+TestReport RunTest(const TestCase& test, const Programs& programs, const Limits& limits,
+                   const std::atomic<bool>& interrupted);
+
+// Moves the test's folder to keep_dir/<name> (replacing an older one), or
+// removes it when keep_dir is "".
+void KeepOrRemoveFolder(TestReport& report, const std::string& keep_dir);
+
+}  // namespace judge
+
+#endif

@@ -1,0 +1,23 @@
+// What a test file holds for the table: the number of suspects and of
+// robbers, read the way the grader reads "Input.Txt".
+#ifndef SUSPECTS_TOOLS_JUDGE_TEST_FILE_H
+#define SUSPECTS_TOOLS_JUDGE_TEST_FILE_H
+
+#include <optional>
+#include <string>
+
+namespace judge {
+
+struct TestSize {
+  int n = 0;                    // as read, even when the grader refuses it
+  std::optional<int> robbers;   // none when n lies outside 1 to 10000
+};
+
+// bytes: the whole test file. The first number is N, then one kind per
+// line; a robber is a kind whose low 8 bits are 0, and a kind missing at
+// the end counts as a robber. A number the grader would stop on reads as 0.
+TestSize ReadTestSize(const std::string& bytes);
+
+}  // namespace judge
+
+#endif

@@ -1,0 +1,14 @@
+// A solution that asks one question and then crashes (abort: SIGABRT).
+#include <cstdlib>
+
+#include "grader/grader.h"
+#include "runtime/runtime.h"
+
+void MainProgram() {
+  int32_t n = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  Init(n);
+  Test(1, 2, x, y);
+  std::abort();
+}
