@@ -1,0 +1,77 @@
+# Installs a built kit into a scratch prefix, builds the example solution
+# out of tree against the installed package, and judges it with the
+# installed judge over the installed test set. Run with cmake -P and
+#   KIT_BUILD  the kit's build tree (already built)
+#   EXAMPLE    the example project's source folder
+#   WORK       a scratch folder, emptied first
+#   CXX        the compiler the kit was built with
+#   GENERATOR  the CMake generator to use
+
+foreach(var KIT_BUILD EXAMPLE WORK CXX GENERATOR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "install_test.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+set(prefix ${WORK}/prefix)
+set(build ${WORK}/my_solution)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run step)
+  execute_process(COMMAND ${ARGN}
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE out
+  )
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${step} failed (${status}):\n${out}")
+  endif()
+  message(STATUS "${step}: ok")
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run("install" ${CMAKE_COMMAND} --install ${KIT_BUILD} --prefix ${prefix})
+
+foreach(file
+    bin/suspects bin/suspects_linear bin/stopwatch_start bin/stopwatch_read
+    bin/judge bin/gentest include/runtime/runtime.h include/grader/grader.h)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(GLOB installed_tests ${prefix}/share/suspects-kit/tests/*)
+if(NOT installed_tests)
+  message(FATAL_ERROR "no tests installed under share/suspects-kit/tests")
+endif()
+
+run("configure the example" ${CMAKE_COMMAND}
+  -S ${EXAMPLE} -B ${build} -G ${GENERATOR}
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_CXX_COMPILER=${CXX}
+  -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+)
+# The package must come from the scratch prefix, not from anywhere else.
+file(STRINGS ${build}/CMakeCache.txt package_dir REGEX "^SuspectsKit_DIR:")
+string(FIND "${package_dir}" "${prefix}/" at)
+if(NOT at GREATER -1)
+  message(FATAL_ERROR "SuspectsKit found outside the scratch prefix: ${package_dir}")
+endif()
+
+run("build the example" ${CMAKE_COMMAND} --build ${build})
+
+file(MAKE_DIRECTORY ${WORK}/judge)
+execute_process(
+  COMMAND ${prefix}/bin/judge ${build}/my_solution
+  WORKING_DIRECTORY ${WORK}/judge
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE out
+)
+message("${out}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "judge on the installed test set: exit status ${status}")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
