@@ -165,6 +165,17 @@ TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
   EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
 }
 
+// What a solution that gives up says on its standard error shows in the row.
+TEST_F(Judge, ShowsWhyASolutionGaveUp) {
+  std::string test = "201\r\n0\r\n";
+  for (int i = 2; i <= 201; i++) test += "1\r\n";
+  AddTest("03-n201", test);
+  kit_testing::RunResult run = Run({SUSPECTS_BIN, TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(TableRow(run, "03-n201"),
+            "not every robber named: suspects: this solution handles at most 200 suspects");
+}
+
 TEST_F(Judge, AnInterruptEndsTheRunsAndWritesNoReport) {
   kit_testing::RunOptions options;
   options.args = {"--json", JsonPath(), TestPrograms + "/judge_sleeps_past_limit", TestsDir()};

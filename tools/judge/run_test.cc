@@ -83,7 +83,8 @@ std::string Seconds(double s) {
 
 // Why the test failed, most telling reason first; "" when it passed cleanly.
 std::string MessageFor(const TestReport& report, const ChildRun& run, const Limits& limits,
-                       const std::string& stdout_text, const LogSummary& log, bool has_log) {
+                       const std::string& stdout_text, const std::string& stderr_text,
+                       const LogSummary& log, bool has_log) {
   if (run.overrun == Overrun::Time) {
     return "killed: past the time limit of " + Seconds(limits.time_s) + " s";
   }
@@ -95,7 +96,11 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
   if (!stop.empty()) return stop;
   if (!log.error_line.empty()) return log.error_line;
   if (run.exit_code != 0) return "exit code " + std::to_string(run.exit_code);
-  if (report.verdict == Verdict::NotPassed && has_log) return "not every robber named";
+  if (report.verdict == Verdict::NotPassed && has_log) {
+    // A solution that gives up says why on its standard error.
+    std::string said = FirstLine(stderr_text);
+    return said.empty() ? "not every robber named" : "not every robber named: " + said;
+  }
   if (report.verdict == Verdict::NotPassed) {
     return Utf8FromCp1251(FirstLine(stdout_text));  // an error stop before Init
   }
@@ -159,7 +164,9 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
     report.message = run.error;
   } else {
     std::string stdout_text = ReadWholeFile(folder + "/solution.stdout").value_or("");
-    report.message = MessageFor(report, run, limits, stdout_text, log, log_bytes.has_value());
+    std::string stderr_text = ReadWholeFile(folder + "/solution.stderr").value_or("");
+    report.message =
+        MessageFor(report, run, limits, stdout_text, stderr_text, log, log_bytes.has_value());
   }
   if (start_problem.empty() && read_problem.empty()) {
     report.stopwatch_s = ParseSeconds(elapsed);
