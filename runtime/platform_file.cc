@@ -62,13 +62,10 @@ static bool SameButCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-struct DirectoryEntry {
-  uint64_t Inode;
-  int64_t Offset;
-  uint16_t Length;
-  uint8_t Type;
-  char Name[1];
-};
+// A record of getdents64: inode (8 bytes), offset (8), record length (2),
+// type (1), then the NUL-terminated name.
+constexpr int EntryLengthAt = 16;
+constexpr int EntryNameAt = 19;
 
 // Finds the entry of path's folder that equals its name but for case and
 // writes its path into found. getdents64 keeps this free of allocation.
@@ -77,18 +74,19 @@ static bool FindFoldedName(const char* path, char* found, int size) {
   const char* name = SplitName(path, folder, sizeof folder);
   int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  static char entries[4096];
+  alignas(8) static char entries[4096];
   char best[256] = "";
   for (;;) {
     long got = syscall(SYS_getdents64, dir, entries, sizeof entries);
     if (got <= 0) break;
     for (long at = 0; at < got;) {
-      DirectoryEntry* entry = reinterpret_cast<DirectoryEntry*>(entries + at);
-      if (SameButCase(entry->Name, name) &&
-          (best[0] == '\0' || strcmp(entry->Name, best) < 0)) {
-        strncpy(best, entry->Name, sizeof best - 1);
+      const char* entry_name = entries + at + EntryNameAt;
+      if (SameButCase(entry_name, name) && (best[0] == '\0' || strcmp(entry_name, best) < 0)) {
+        strncpy(best, entry_name, sizeof best - 1);
       }
-      at += entry->Length;
+      uint16_t length = 0;
+      memcpy(&length, entries + at + EntryLengthAt, sizeof length);
+      at += length;
     }
   }
   close(dir);
