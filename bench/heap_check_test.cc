@@ -1,0 +1,69 @@
+// The kit's three programs never allocate on the heap: each runs a whole
+// run under the preloaded heap counter. Two kinds of allocation are not the
+// program's and are counted apart: the C library's loading of the time
+// zone in the stopwatch (tzset), and the start-up before main() (the C++
+// library, when a build loads it, allocates its exception pool there).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "testing/run_program.h"
+
+namespace {
+
+using kit_testing::RunOptions;
+using kit_testing::RunProgram;
+using kit_testing::RunResult;
+using kit_testing::ScratchDir;
+
+// The program's own allocations, after main() and outside tzset, must be
+// none; the counter lists each one on standard error, which a failure shows.
+void ExpectNoAllocationAfterMain(const std::string& program, const ScratchDir& dir) {
+  RunOptions options;
+  options.env = {std::string("LD_PRELOAD=") + HEAP_COUNTER_LIB, "HEAP_COUNTER_TRACE=1"};
+  options.stdin_null = true;
+  RunResult run = RunProgram(program, dir.path(), options);
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::smatch match;
+  const std::regex report("heap-counter: (\\d+) before main, (\\d+) after main, (\\d+) in tzset");
+  if (!std::regex_search(run.err, match, report)) {
+    ADD_FAILURE() << "no report from the heap counter: " << run.err;
+    return;
+  }
+  EXPECT_EQ(match[2], "0") << run.err;
+}
+
+TEST(HeapCheck, TheCounterSeesAllocations) {
+  ScratchDir dir;
+  RunOptions options;
+  options.env = {std::string("LD_PRELOAD=") + HEAP_COUNTER_LIB};
+  RunResult run = RunProgram(ALLOCATES_BIN, dir.path(), options);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(run.err, match, std::regex("(\\d+) after main, (\\d+) in tzset")))
+      << run.err;
+  EXPECT_EQ(match[1], "1");
+  EXPECT_NE(match[2], "0");
+}
+
+TEST(HeapCheck, ProgramsNeverAllocate) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* file;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"suspects", SUSPECTS_BIN, "Input.Txt", "3\r\n0\r\n1\r\n1\r\n"},
+      {"stopwatch_start", STOPWATCH_START_BIN, "Timer.Tmp", "1\r\n"},
+      {"stopwatch_read", STOPWATCH_READ_BIN, "Timer.Tmp", "1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write(c.file, c.content);
+    ExpectNoAllocationAfterMain(c.program, dir);
+  }
+}
+
+}  // namespace
