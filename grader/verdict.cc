@@ -35,14 +35,21 @@ static bool Passed() {
   return SetupDone == 1 && ErrorAddr.Known == 0 && RobbersLeft == 0;
 }
 
+// The log is closed before the verdict is written, as in Fail, so that a
+// log whose last bytes never reached the disk is not judged a pass. A log
+// that could not be created is not closed: the run keeps the number of
+// that failure rather than one for closing a closed file.
 void Finish() {
-  WriteVerdict(Passed() ? MsgPassed : MsgNotPassed);
-  // A log that could not be created is not closed: the run keeps the
-  // number of that failure rather than one for closing a closed file.
+  int16_t log_error = 0;
   if (Output.State == TextWriting) {
     CloseText(Output);
-    CheckIO();
+    log_error = InOutRes;
+    InOutRes = 0;
   }
+  WriteVerdict(Passed() && log_error == 0 ? MsgPassed : MsgNotPassed);
+  // The failed close ends the run with its own number, verdict written.
+  InOutRes = log_error;
+  CheckIO();
 }
 
 }  // namespace Grader

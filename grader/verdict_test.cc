@@ -101,6 +101,20 @@ TEST(Verdict, DiskFullWhileLogging) {
   EXPECT_EQ(got.result, kNotPassed);
 }
 
+// Only the log's last block fails, when the end-of-run handler closes it:
+// the run is not judged a pass, and the stop keeps the log's number.
+TEST(Verdict, LastLogBlockLostIsNotAPass) {
+  kit_testing::ScratchDir dir;
+  dir.Write("Input.Txt", "3\r\n0\r\n1\r\n1\r\n");
+  kit_testing::RunOptions options;
+  options.file_size_limit = 40;  // the verdict fits, the 96-byte log does not
+  Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I P R:1", options);
+  EXPECT_EQ(got.run.exit_code, 101);
+  EXPECT_EQ(MaskLocation(got.run.out), StopMessage("101"));
+  EXPECT_EQ(got.log.size(), 40u);
+  EXPECT_EQ(got.result, kNotPassed);
+}
+
 // A break at the console ends the run with 255. The setup is made to wait
 // by a FIFO in place of a file.
 struct BreakCase {
