@@ -107,8 +107,7 @@ static int16_t MissingNumber(const char* path) {
 
 static int OpenRetrying(const char* path, int flags) {
   for (;;) {
-    PlatformCheckBreak();
-    int fd = open(path, flags | O_CLOEXEC, 0666);
+    int fd = AwaitingBreak([&] { return open(path, flags | O_CLOEXEC, 0666); });
     if (fd >= 0 || errno != EINTR) return fd;
   }
 }
@@ -161,13 +160,12 @@ int16_t PlatformRead(int32_t handle, uint8_t* buffer, int32_t max, int32_t& got)
   PlatformCheckBreak();
   if (int error = InjectedError(CallRead)) return PlatformErrorNumber(error);
   for (;;) {
-    ssize_t n = read(handle, buffer, static_cast<size_t>(max));
+    ssize_t n = AwaitingBreak([&] { return read(handle, buffer, static_cast<size_t>(max)); });
     if (n >= 0) {
       got = static_cast<int32_t>(n);
       return 0;
     }
     if (errno != EINTR) return PlatformErrorNumber(errno);
-    PlatformCheckBreak();
   }
 }
 
@@ -179,7 +177,7 @@ int16_t PlatformWrite(int32_t handle, const uint8_t* bytes, int32_t count, int32
   if (injected > 0) return PlatformErrorNumber(injected);
   if (injected == PlatformShortWrite) count /= 2;
   for (;;) {
-    ssize_t n = write(handle, bytes, static_cast<size_t>(count));
+    ssize_t n = AwaitingBreak([&] { return write(handle, bytes, static_cast<size_t>(count)); });
     if (n >= 0) {
       written = static_cast<int32_t>(n);
       return 0;
@@ -187,7 +185,6 @@ int16_t PlatformWrite(int32_t handle, const uint8_t* bytes, int32_t count, int32
     // A disk that takes nothing more is a write accepted only in part.
     if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
     if (errno != EINTR) return PlatformErrorNumber(errno);
-    PlatformCheckBreak();
   }
 }
 
@@ -195,7 +192,9 @@ int16_t PlatformClose(int32_t handle) {
   PlatformCheckBreak();
   if (int error = InjectedError(CallClose)) return PlatformErrorNumber(error);
   // A close interrupted by a signal has still released the handle on Linux.
-  if (close(handle) != 0 && errno != EINTR) return PlatformErrorNumber(errno);
+  if (AwaitingBreak([&] { return close(handle); }) != 0 && errno != EINTR) {
+    return PlatformErrorNumber(errno);
+  }
   return 0;
 }
 

@@ -1,9 +1,31 @@
-// What the two halves of the platform layer share.
+// What the two halves of the platform layer share: acting on a user break
+// at a system call.
 #ifndef SUSPECTS_RUNTIME_PLATFORM_PRIVATE_H
 #define SUSPECTS_RUNTIME_PLATFORM_PRIVATE_H
 
+#include <csetjmp>
+#include <csignal>
+
 // Acts on a pending user break (Stop with code 255). Called on the way into
-// every operating-system call, and when a call was interrupted.
+// every operating-system call.
 void PlatformCheckBreak();
+
+// Where a break that arrives during a system call lands, and whether one is
+// under way.
+extern sigjmp_buf BreakLanding;
+extern volatile sig_atomic_t BreakArmed;
+[[noreturn]] void PlatformStopForBreak();
+
+// Runs one system call so that a break arriving while it waits, or just
+// before it starts, ends the program at once instead of after the wait.
+template <typename Call>
+inline auto AwaitingBreak(Call call) {
+  if (sigsetjmp(BreakLanding, 0) != 0) PlatformStopForBreak();
+  BreakArmed = 1;
+  PlatformCheckBreak();
+  auto result = call();
+  BreakArmed = 0;
+  return result;
+}
 
 #endif

@@ -20,18 +20,35 @@ static uintptr_t StackLimit;  // RLIMIT_STACK, or 0 when unlimited
 // The stack-overflow stop runs the program's handlers on this stack.
 alignas(16) static char SignalStack[256 * 1024];
 
+sigjmp_buf BreakLanding;
+volatile sig_atomic_t BreakArmed;
+
 void PlatformCheckBreak() {
   if (BreakPending) {
+    BreakArmed = 0;
     BreakPending = 0;
     Stop(255);
   }
 }
 
-// The first break is acted on at the next system call; a program busy
-// computing makes none, so a second break ends it at once.
+// Reached by the jump out of OnBreak, where the break is still blocked.
+void PlatformStopForBreak() {
+  BreakArmed = 0;
+  BreakPending = 0;
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &breaks, nullptr);
+  Stop(255);
+}
+
+// The first break is acted on at the next system call, or at once during
+// one; a program busy computing makes none, so a second break ends it at
+// once.
 static void OnBreak(int) {
   if (BreakPending) _exit(255);
   BreakPending = 1;
+  if (BreakArmed) siglongjmp(BreakLanding, 1);
 }
 
 static void ReadRegisters(void* context, uintptr_t& pc, uintptr_t& sp) {
