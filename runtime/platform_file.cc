@@ -170,6 +170,8 @@ int16_t PlatformRead(int32_t handle, uint8_t* buffer, int32_t max, int32_t& got)
 }
 
 // One write: what the system takes in one call is what counts as accepted.
+// A failure it reports, a full disk or device included, is its number; a
+// write taken only in part is for the caller to judge.
 int16_t PlatformWrite(int32_t handle, const uint8_t* bytes, int32_t count, int32_t& written) {
   written = 0;
   PlatformCheckBreak();
@@ -182,8 +184,6 @@ int16_t PlatformWrite(int32_t handle, const uint8_t* bytes, int32_t count, int32
       written = static_cast<int32_t>(n);
       return 0;
     }
-    // A disk that takes nothing more is a write accepted only in part.
-    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
     if (errno != EINTR) return PlatformErrorNumber(errno);
   }
 }

@@ -194,6 +194,17 @@ TEST_F(RuntimeTest, FileSizeLimitIsDiskFull) {
   signal(SIGXFSZ, SIG_DFL);
 }
 
+// A device that refuses a write says so: the failure is never taken for
+// the partial write a device may make.
+TEST_F(RuntimeTest, FullDeviceIsDiskFull) {
+  Text f{};
+  CreateOn(f, "/dev/full");
+  ASSERT_EQ(f.IsDevice, 1);
+  WriteString(f, "1.37");
+  EndLine(f);
+  EXPECT_EQ(InOutRes, 101);
+}
+
 TEST_F(RuntimeTest, WritesAfterAFailureDoNothing) {
   Text closed{};
   BindText(closed, "Closed.Txt");

@@ -105,6 +105,18 @@ TEST(StopwatchPair, MissingStampPrintsOnlyTheStop) {
   EXPECT_FALSE(dir.Exists("Timer.Tmp"));
 }
 
+// Standard output on a full device: the figure is lost, and so is the stop
+// message, but the exit code tells.
+TEST(StopwatchPair, FigureOnAFullDeviceIsStop101) {
+  ScratchDir dir;
+  dir.Write("Timer.Tmp", "1000\r\n");
+  RunOptions options;
+  options.args = {"-c", std::string("exec '") + STOPWATCH_READ_BIN + "' >/dev/full"};
+  auto result = RunProgram("/bin/sh", dir.path(), options);
+  EXPECT_EQ(result.exit_code, 101);
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(StopwatchPair, TimesAHalfSecond) {
   ScratchDir dir;
   RunOptions options;

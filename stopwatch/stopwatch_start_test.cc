@@ -125,4 +125,16 @@ TEST(StopwatchStart, FullDiskAtTheClose) {
   EXPECT_EQ(dir.Read("Timer.Tmp"), "");
 }
 
+// A stamp file that is a link to a full device: the write fails at the
+// close, and the failure is the run's end, not a silent success.
+TEST(StopwatchStart, StampOnAFullDevice) {
+  ScratchDir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.PathOf("Timer.Tmp").c_str()), 0);
+  auto result = RunProgram(STOPWATCH_START_BIN, dir.path());
+  EXPECT_EQ(result.exit_code, 101);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(result.out, match, StopMessage)) << result.out;
+  EXPECT_EQ(match[1].str(), "101");
+}
+
 }  // namespace
