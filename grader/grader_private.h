@@ -31,6 +31,10 @@ extern Text ResultFile;
 inline uint8_t& SuspectAt(int32_t i) { return Suspect[i - 1]; }
 
 void Setup();
+// The call lines of the log, each one write statement and its check.
+void LogInit(int32_t n);
+void LogTest(int32_t i, int32_t j, int32_t x, int32_t y);
+void LogResult(int32_t i);
 [[noreturn]] void Fail(const char* message);
 void Finish();
 

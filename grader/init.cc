@@ -8,11 +8,7 @@ using namespace Grader;
 
 void Init(int32_t& n) {
   if (InitDone == 0) Setup();
-  WriteString(Output, "Init(");
-  WriteInt(Output, N);
-  WriteChar(Output, ')');
-  EndLine(Output);
-  CheckIO();
+  LogInit(N);
   if (ResultDone == 1) Fail(MsgInitAfterResult);
   if (InitDone == 1) Fail(MsgSecondInit);
   n = N;

@@ -16,20 +16,6 @@ static int32_t Statement(int32_t from, int32_t about) {
   return Random(2);
 }
 
-static void LogTest(int32_t i, int32_t j, int32_t x, int32_t y) {
-  WriteString(Output, "Test(");
-  WriteInt(Output, i);
-  WriteChar(Output, ',');
-  WriteInt(Output, j);
-  WriteChar(Output, ',');
-  WriteInt(Output, x);
-  WriteChar(Output, ',');
-  WriteInt(Output, y);
-  WriteChar(Output, ')');
-  EndLine(Output);
-  CheckIO();
-}
-
 void Test(int32_t i, int32_t j, int32_t& x, int32_t& y) {
   if (InitDone == 0) Fail(MsgNoInitYet);
   if (i == j || !IsSuspect(i) || !IsSuspect(j)) Fail(MsgBadTest);
@@ -44,14 +30,6 @@ void Test(int32_t i, int32_t j, int32_t& x, int32_t& y) {
   if (TestCount > MaxTests) Fail(MsgTooManyTests);
   x = says_i;
   y = says_j;
-}
-
-static void LogResult(int32_t i) {
-  WriteString(Output, "Result(");
-  WriteInt(Output, i);
-  WriteChar(Output, ')');
-  EndLine(Output);
-  CheckIO();
 }
 
 void Result(int32_t i) {

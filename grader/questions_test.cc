@@ -64,6 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
              kNotPassed}),
     CaseName);
 
+// A number outside 1 to N is logged as given before it is refused: the
+// log's number text at every length, both ends of the 32-bit range.
+TEST(ResultLine, NumbersOfEveryLength) {
+  for (const char* number : {"9", "10", "99", "100", "12345", "999999999", "1000000000",
+                             "2147483647", "-2147483648", "-10"}) {
+    SCOPED_TRACE(number);
+    const std::string text(number);
+    ExpectCase(CALL_SCRIPT_BIN, Case{"", kWorked, "I R:" + text,
+                                     Started({"Result(" + text + ")", kBadResult}), kNotPassed});
+  }
+}
+
 // Three honest suspects asked about the same pair over and over.
 Lines RepeatedTests(int count) {
   Lines lines = kStart;

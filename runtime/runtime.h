@@ -61,6 +61,16 @@ void WriteInt(Text& f, int32_t v, int16_t width = 0);
 void EndLine(Text& f);
 void EndWrite(Text& f);
 
+// A whole write statement built in memory, line end included: for programs
+// that write many short lines. WriteLine has the effect of WriteString on
+// its bytes followed by EndWrite, in one step.
+constexpr int TextLineSize = 32;
+struct TextLine {
+  int32_t Length;  // bytes used, at most TextLineSize
+  char Bytes[TextLineSize];
+};
+void WriteLine(Text& f, const TextLine& line);
+
 int32_t ReadInt(Text& f);
 void SkipLine(Text& f);
 

@@ -18,6 +18,7 @@ using kit_testing::RunProgram;
 using kit_testing::RunResult;
 using kit_testing::ScratchDir;
 using runtime_testing::FailCall;
+using runtime_testing::Faults;
 using runtime_testing::RuntimeTest;
 
 long SizeOf(const std::string& path) {
@@ -219,6 +220,77 @@ TEST_F(RuntimeTest, WritesAfterAFailureDoNothing) {
   EXPECT_EQ(InOutRes, 105);
   EXPECT_EQ(f.Position, 0);
   EXPECT_EQ(FileBytes("Out.Txt"), "");
+}
+
+// What one road of writing a line leaves: the error, the bytes pending,
+// the file's bytes at once and after the close.
+struct LineOutcome {
+  int16_t error;
+  int pending;
+  std::string file;
+  std::string closed;
+  bool operator==(const LineOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineOutcome& o) {
+  return os << "error " << o.error << ", " << o.pending << " pending, file " << o.file.size()
+            << " bytes, closed " << o.closed.size() << " bytes";
+}
+
+// WriteLine against the statement it stands for, WriteString of the same
+// bytes and EndWrite: from every fill of the buffer, on a disk file and a
+// device, with the hand-on going through or failing.
+TEST_F(RuntimeTest, WriteLineIsOneWriteStatement) {
+  auto write = [&](bool whole, int fill, const TextLine& line, uint8_t device, int error) {
+    Faults.clear();
+    InOutRes = 0;
+    Text f{};
+    CreateOn(f);
+    f.IsDevice = device;
+    WriteString(f, std::string(static_cast<size_t>(fill), 'f').c_str());
+    if (error != 0) FailCall(CallWrite, error);
+    if (whole) {
+      WriteLine(f, line);
+    } else {
+      WriteString(f, std::string(line.Bytes, static_cast<size_t>(line.Length)).c_str());
+      EndWrite(f);
+    }
+    LineOutcome outcome{InOutRes, f.Position, FileBytes("Out.Txt"), ""};
+    Faults.clear();
+    CloseText(f);
+    outcome.closed = FileBytes("Out.Txt");
+    return outcome;
+  };
+  for (int length : {1, 22, TextLineSize}) {
+    TextLine line{};
+    for (int k = 0; k < length; k++) line.Bytes[k] = static_cast<char>('a' + k % 26);
+    line.Length = length;
+    for (uint8_t device : {0, 1}) {
+      for (int error : {0, ENOSPC}) {
+        for (int fill = 0; fill < TextBufferSize; fill++) {
+          SCOPED_TRACE(testing::Message() << "length " << length << ", device " << int(device)
+                                          << ", error " << error << ", fill " << fill);
+          LineOutcome slow = write(false, fill, line, device, error);
+          ASSERT_EQ(write(true, fill, line, device, error), slow);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(RuntimeTest, WriteLineRefusesLikeAWrite) {
+  TextLine line{};
+  line.Length = 3;
+  Text f{};
+  CreateOn(f);
+  Text closed{};
+  BindText(closed, "Closed.Txt");
+  WriteLine(closed, line);
+  EXPECT_EQ(InOutRes, 105);
+  InOutRes = 6;  // pending from an earlier statement
+  WriteLine(f, line);
+  EXPECT_EQ(InOutRes, 6);
+  EXPECT_EQ(f.Position, 0);
 }
 
 // ---- End to end --------------------------------------------------------

@@ -1,0 +1,97 @@
+// The grader's call lines "Init(N)", "Test(i,j,x,y)" and "Result(i)", each
+// built whole in a local line and written as one statement. A run logs up
+// to 20000 of them, so they take the runtime's one-step road (WriteLine)
+// rather than a write operation per piece. The longest,
+// "Test(10000,9999,1,1)" with its line end, is 22 bytes.
+#include <cstring>
+
+#include "grader/grader_private.h"
+
+namespace Grader {
+
+// "00" to "99": the number text is made two digits at a time.
+static const char DigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Each Put writes at "at" and returns the end of what it wrote.
+template <int Size>
+static char* PutText(char* at, const char (&text)[Size]) {
+  memcpy(at, text, Size - 1);
+  return at + Size - 1;
+}
+
+// Compares rather than a division per digit.
+static int32_t DigitCount(uint32_t value) {
+  if (value < 10) return 1;
+  if (value < 100) return 2;
+  if (value < 1000) return 3;
+  if (value < 10000) return 4;
+  if (value < 100000) return 5;
+  if (value < 1000000) return 6;
+  if (value < 10000000) return 7;
+  if (value < 100000000) return 8;
+  if (value < 1000000000) return 9;
+  return 10;
+}
+
+// Decimal, "-" first for a negative number, without padding.
+static char* PutInt(char* at, int32_t value) {
+  // The magnitude as unsigned, so that -2147483648 needs no care.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (value < 0) *at++ = '-';
+  char* end = at + DigitCount(magnitude);
+  at = end;
+  while (magnitude >= 100) {
+    at -= 2;
+    memcpy(at, DigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    memcpy(at - 2, DigitPairs + 2 * magnitude, 2);
+  } else {
+    at[-1] = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
+static char* PutComma(char* at, int32_t value) {
+  *at = ',';
+  return PutInt(at + 1, value);
+}
+
+// The line from its start to "end", written as one statement.
+static void WriteCallLine(TextLine& line, const char* end) {
+  line.Length = static_cast<int32_t>(end - line.Bytes);
+  WriteLine(Output, line);
+}
+
+// "Init(N)" and "Result(i)": a name and one number.
+template <int Size>
+static void LogOneNumber(const char (&head)[Size], int32_t value) {
+  TextLine line{};
+  char* at = PutText(line.Bytes, head);
+  at = PutInt(at, value);
+  WriteCallLine(line, PutText(at, ")\r\n"));
+  CheckIO();
+}
+
+void LogInit(int32_t n) { LogOneNumber("Init(", n); }
+
+void LogTest(int32_t i, int32_t j, int32_t x, int32_t y) {
+  TextLine line{};
+  char* at = PutText(line.Bytes, "Test(");
+  at = PutInt(at, i);
+  at = PutComma(at, j);
+  at = PutComma(at, x);
+  at = PutComma(at, y);
+  WriteCallLine(line, PutText(at, ")\r\n"));
+  CheckIO();
+}
+
+void LogResult(int32_t i) { LogOneNumber("Result(", i); }
+
+}  // namespace Grader
