@@ -6,16 +6,13 @@
 
 #include <cstdint>
 
+#include "grader/rules.h"
 #include "runtime/runtime.h"
 
 namespace Grader {
 
-constexpr int32_t MaxSuspects = 10000;
-constexpr int32_t MaxTests = 20000;
-
-// Suspect states: the kinds of "Input.Txt", and a robber already named.
-constexpr uint8_t KindRobber = 0;
-constexpr uint8_t KindHonest = 1;
+// Suspect states: the kinds of "Input.Txt" (KindRobber, KindHonest), and a
+// robber already named.
 constexpr uint8_t StateNamed = 2;
 
 extern int32_t N;                    // 1..10000 once the setup accepted the test

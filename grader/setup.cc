@@ -6,7 +6,7 @@
 namespace Grader {
 
 static void OpenLog() {
-  BindText(Output, "Output.Txt");
+  BindText(Output, LogFileName);
   OpenWrite(Output);
   CheckIO();
   WriteString(Output, MsgReadingInput);
@@ -24,9 +24,8 @@ static int32_t ReadValue() {
 
 static void ReadKinds() {
   for (int32_t i = 1; i <= N; i++) {
-    // A kind keeps its low 8 bits: 256 is a robber, 257 honest.
-    SuspectAt(i) = static_cast<uint8_t>(ReadValue());
-    if (SuspectAt(i) != KindRobber && SuspectAt(i) != KindHonest) {
+    SuspectAt(i) = KindOf(ReadValue());
+    if (!IsKind(SuspectAt(i))) {
       WriteInt(Output, i);
       EndWrite(Output);
       CheckIO();
@@ -40,15 +39,14 @@ void Setup() {
   // Installed first, so that every later failure reaches a verdict.
   ExitProc = Finish;
   OpenLog();
-  BindText(Input, "Input.Txt");
+  BindText(Input, InputFileName);
   OpenRead(Input);
   CheckIO();
   N = ReadValue();
-  if (N < 1 || N > MaxSuspects) Fail(MsgBadN);
+  if (!IsSuspectCount(N)) Fail(MsgBadN);
   RandSeed = N;
   ReadKinds();
-  // Fewer robbers than half of N, the half exact for odd N.
-  if (2 * RobbersLeft >= N) Fail(MsgTooManyRobbers);
+  if (TooManyRobbers(RobbersLeft, N)) Fail(MsgTooManyRobbers);
   CloseText(Input);
   CheckIO();
   WriteString(Output, "Ok!");

@@ -6,7 +6,7 @@
 namespace Grader {
 
 static void WriteVerdict(const char* verdict) {
-  BindText(ResultFile, "Result.Txt");
+  BindText(ResultFile, ResultFileName);
   OpenWrite(ResultFile);
   CheckIO();
   WriteString(ResultFile, verdict);

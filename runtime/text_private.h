@@ -3,8 +3,8 @@
 #define SUSPECTS_RUNTIME_TEXT_PRIVATE_H
 
 #include "runtime/runtime.h"
+#include "runtime/token_scan.h"
 
-constexpr uint8_t EndOfFileByte = 0x1A;
 constexpr int NoByte = -1;
 
 // One write of every pending byte; the buffer is empty afterwards.

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "grader/grader.h"
+#include "grader/rules.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr int32_t MaxSuspects = 10000;
+using Grader::MaxSuspects;
 
 int32_t N;
 // Candidates still in the running, bottom first: each vouched for the one

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "grader/input_reader.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -27,19 +27,11 @@ std::string InputOf(const Kinds& kinds) {
   return text;
 }
 
-// Reads an Input.Txt the way the grader does for well-formed files: N, then
-// one kind per line; kinds missing at the end count as robbers.
+// The kinds the grader reads from an Input.Txt it accepts.
 Kinds KindsOf(const std::string& input) {
-  std::istringstream in(input);
-  long n = 0;
-  in >> n;
-  Kinds kinds(static_cast<size_t>(n), 0);
-  for (auto& kind : kinds) {
-    long k = 0;
-    if (!(in >> k)) break;
-    kind = static_cast<int>(k & 0xFF);
-  }
-  return kinds;
+  input_reader::Reading reading = input_reader::ReadInput(input);
+  EXPECT_EQ(input_reader::Problem(reading), "");
+  return Kinds(reading.kinds.begin(), reading.kinds.end());
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {

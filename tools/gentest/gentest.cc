@@ -15,17 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "grader/input_reader.h"
+#include "grader/rules.h"
 #include "tools/gentest/robber_placement.h"
 
 namespace {
 
-constexpr int MaxSuspects = 10000;
+using Grader::MaxSuspects;
 
+// "%d" stands for the largest N.
 const char* const HelpText =
     "Usage: gentest N ROBBERS [--place random|first|last|alternate] [--seed S]\n"
     "       gentest N --robbers-at LIST\n"
     "\n"
-    "Writes to standard output an Input.Txt with N suspects (1 to 10000) of\n"
+    "Writes to standard output an Input.Txt with N suspects (1 to %d) of\n"
     "whom ROBBERS are robbers; twice ROBBERS must be below N. The file holds N\n"
     "and then one kind per line, 1 honest and 0 robber, with CR LF line ends.\n"
     "The same arguments always give the same bytes.\n"
@@ -40,7 +43,7 @@ const char* const HelpText =
     "                     numbers of LIST, e.g. 3,7,9; instead of ROBBERS\n"
     "  --help             this text\n"
     "\n"
-    "Errors (exit status 2, nothing written): N outside 1 to 10000, too many\n"
+    "Errors (exit status 2, nothing written): N outside 1 to %d, too many\n"
     "robbers, a position outside 1 to N or given twice, a malformed argument.\n";
 
 struct UsageError : std::runtime_error {
@@ -136,7 +139,10 @@ Request ParseArguments(const std::vector<std::string>& args) {
 
   if (positional.empty()) throw UsageError("missing N (see gentest --help)");
   std::optional<int> n = ParseNumber(positional[0], 1, MaxSuspects);
-  if (!n) throw UsageError("N must be a whole number from 1 to 10000, not '" + positional[0] + "'");
+  if (!n) {
+    throw UsageError("N must be a whole number from 1 to " + std::to_string(MaxSuspects) +
+                     ", not '" + positional[0] + "'");
+  }
   request.n = *n;
   if (positional.size() > 2) throw UsageError("unexpected argument '" + positional[2] + "'");
 
@@ -156,7 +162,7 @@ Request ParseArguments(const std::vector<std::string>& args) {
   }
 
   int count = request.robbers ? *request.robbers : static_cast<int>(request.robbers_at->size());
-  if (2 * count >= request.n) {
+  if (Grader::TooManyRobbers(count, request.n)) {
     throw UsageError("too many robbers: " + std::to_string(count) + " among " +
                      std::to_string(request.n) + " suspects; at most " +
                      std::to_string((request.n - 1) / 2) + " (twice the robbers must be below N)");
@@ -176,7 +182,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      std::fputs(HelpText, stdout);
+      std::printf(HelpText, MaxSuspects, MaxSuspects);
       return 0;
     }
   }
@@ -187,6 +193,14 @@ int main(int argc, char** argv) {
             ? gentest::RobbersAt(request.n, *request.robbers_at)
             : gentest::PlaceRobbers(request.n, *request.robbers, request.placement, request.seed);
     std::string text = InputText(request.n, kinds);
+    // The grader must accept what gentest writes, and read these kinds.
+    input_reader::Reading reading = input_reader::ReadInput(text);
+    if (reading.outcome != input_reader::Outcome::Accepted ||
+        reading.kinds != std::vector<uint8_t>(kinds.begin(), kinds.end())) {
+      std::fprintf(stderr, "gentest: the grader would not read this test as meant: %s\n",
+                   input_reader::Problem(reading).c_str());
+      return 2;
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
       std::fputs("gentest: cannot write the test to standard output\n", stderr);
       return 2;

@@ -5,13 +5,11 @@
 
 #include <vector>
 
+#include "grader/messages.h"
+
 namespace judge {
 
 namespace {
-
-// "Слишком много вызовов Test!!!" in Windows-1251.
-const std::string TooManyCallsLine =
-    "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xEC\xED\xEE\xE3\xEE \xE2\xFB\xE7\xEE\xE2\xEE\xE2 Test!!!";
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -72,7 +70,7 @@ LogSummary ReadProtocolLog(const std::string& bytes) {
   }
   if (lines.empty()) return summary;
   const std::string& last = lines.back();
-  if (last == TooManyCallsLine) summary.test_calls--;
+  if (last == Grader::MsgTooManyTests) summary.test_calls--;
   if (!IsOrdinaryLine(last, lines.size() - 1)) summary.error_line = Utf8FromCp1251(last);
   return summary;
 }

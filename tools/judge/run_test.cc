@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "grader/messages.h"
+#include "grader/rules.h"
 #include "tools/judge/files.h"
 #include "tools/judge/protocol_log.h"
 
@@ -70,8 +72,8 @@ Verdict VerdictFrom(const ChildRun& run, const std::optional<std::string>& resul
   if (run.overrun == Overrun::Memory) return Verdict::MemoryLimit;
   if (!result_file) return Verdict::NoVerdict;
   std::string line = FirstLine(*result_file);
-  if (line == "Test is passed!") return Verdict::Passed;
-  if (line == "Test is not passed...") return Verdict::NotPassed;
+  if (line == Grader::MsgPassed) return Verdict::Passed;
+  if (line == Grader::MsgNotPassed) return Verdict::NotPassed;
   return Verdict::NoVerdict;
 }
 
@@ -143,7 +145,7 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   report.size = test.size;
   report.folder = MakeScratchFolder();
   const std::string& folder = report.folder;
-  WriteFileWhole(folder + "/Input.Txt", test.bytes);
+  WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
 
   std::string start_problem = RunStopwatch(programs.stopwatch_start, folder, interrupted, nullptr);
   ChildRun run = RunChild(programs.solution, folder, limits, folder + "/solution.stdout",
@@ -151,10 +153,10 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   std::string elapsed;
   std::string read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
 
-  std::optional<std::string> log_bytes = ReadWholeFile(folder + "/Output.Txt");
+  std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
   LogSummary log = ReadProtocolLog(log_bytes.value_or(""));
   if (log_bytes) report.test_calls = log.test_calls;
-  report.verdict = VerdictFrom(run, ReadWholeFile(folder + "/Result.Txt"));
+  report.verdict = VerdictFrom(run, ReadWholeFile(folder + "/" + Grader::ResultFileName));
   report.wall_ms = run.wall_ms;
   report.cpu_ms = run.cpu_ms;
   report.peak_kib = run.peak_kib;

@@ -13,9 +13,9 @@ struct TestSize {
   std::optional<int> robbers;   // none when n lies outside 1 to 10000
 };
 
-// bytes: the whole test file. The first number is N, then one kind per
-// line; a robber is a kind whose low 8 bits are 0, and a kind missing at
-// the end counts as a robber. A number the grader would stop on reads as 0.
+// bytes: the whole test file. N is read even when the grader refuses it;
+// the robbers are those the grader counts before it accepts or refuses
+// the test (a kind missing at the end counts as a robber).
 TestSize ReadTestSize(const std::string& bytes);
 
 }  // namespace judge
