@@ -1,0 +1,484 @@
+// The sandbox: bwrap builds it, sandbox_init is its first process, and the
+// judge watches it from outside.
+//
+// What enforces what:
+// - bwrap: the namespaces (user, PID, network, IPC, UTS, cgroup, mount), the
+//   file system view, the new session, the cleared environment, the user.
+// - When the judge runs as root, bwrap itself runs as nobody, so that no
+//   process of the sandbox is root outside it either; the number of
+//   processes is then counted for that user inside the sandbox's own user
+//   namespace, which is why sandbox_init sets RLIMIT_NPROC in there (set
+//   outside, it would count every process of the user on the machine).
+// - rlimits set before bwrap, inherited by everything in the sandbox:
+//   RLIMIT_FSIZE (largest file), RLIMIT_CPU a little above the time limit as a
+//   backstop for each process, no core files.
+// - The judge's watch loop, every few milliseconds: wall time, the CPU time
+//   of all processes together, and their anonymous resident memory added up
+//   (bwrap has no memory limit, and cgroups are not used: the judge must
+//   work without a writable cgroup tree). tmpfs size caps bound the files.
+// - The end: when the program ends, sandbox_init kills what is left; when a
+//   limit is hit or the judge is interrupted, the judge kills sandbox_init,
+//   PID 1 of the namespace, and the kernel kills everything in it.
+#include "tools/judge/sandbox.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "tools/judge/process_tree.h"
+#include "tools/judge/sandbox_init.h"
+
+namespace judge {
+
+namespace fs = std::filesystem;
+
+const char* const SandboxWorkFolder = "/box";
+
+namespace {
+
+// The user bwrap runs as when the judge is root, and the sandbox's user.
+constexpr uid_t NobodyId = 65534;
+constexpr int WatchIntervalMs = 5;
+// Entries copied of the working folder at most (a tmpfs may hold very many
+// empty files).
+constexpr int CopiedEntriesCap = 10000;
+
+// The system the sandbox sees, read-only. A top-level folder that is a
+// link into /usr on this machine is made the same link; one that is a
+// real folder is bound read-only.
+const char* const SystemFolders[] = {"/usr"};
+const char* const SystemLinksOrFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+
+double NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double Ms(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path == nullptr ? "" : path;
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    if (!folder.empty()) {
+      std::string candidate = folder + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) {
+        return fs::absolute(candidate).string();
+      }
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+void CopyProgram(const std::string& from, const std::string& to) {
+  std::error_code error;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::permissions(to, fs::perms(0755), error);
+  if (error) throw std::runtime_error("cannot copy " + from + " for the sandbox: " + error.message());
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  return {fds[0], fds[1]};
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+struct LaunchSetup {
+  const char* bwrap;
+  char** argv;
+  int fds[7];        // become 0 to 6 in the child; -1: closed
+  int exec_report;   // the exec failure's errno goes here
+  rlimit cpu, file_size;
+  bool drop_root;
+};
+
+// In the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void ExecBwrap(const LaunchSetup& setup) {
+  int moved[7];
+  for (int i = 0; i < 7; i++) moved[i] = setup.fds[i] >= 0 ? fcntl(setup.fds[i], F_DUPFD, 64) : -1;
+  int report = fcntl(setup.exec_report, F_DUPFD_CLOEXEC, 64);
+  for (int i = 0; i < 7; i++) {
+    if (moved[i] >= 0) {
+      dup2(moved[i], i);
+    } else {
+      close(i);
+    }
+  }
+  if (syscall(SYS_close_range, 7u, static_cast<unsigned>(report) - 1, 0u) != 0 ||
+      syscall(SYS_close_range, static_cast<unsigned>(report) + 1, ~0u, 0u) != 0) {
+    for (int fd = 7; fd < 4096; fd++) {
+      if (fd != report) close(fd);
+    }
+  }
+  setsid();
+  rlimit no_core = {0, 0};
+  bool ready = setrlimit(RLIMIT_CPU, &setup.cpu) == 0 &&
+               setrlimit(RLIMIT_FSIZE, &setup.file_size) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0;
+  if (ready && setup.drop_root) {
+    ready = setgroups(0, nullptr) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
+            setresuid(NobodyId, NobodyId, NobodyId) == 0;
+  }
+  // After the change of user, which clears it: bwrap dies with the judge.
+  if (ready) ready = prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+  if (ready) {
+    char* no_environment[] = {nullptr};
+    execve(setup.bwrap, setup.argv, no_environment);
+  }
+  int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Up to SandboxOutputCap of a stream, the rest dropped as it comes.
+struct CappedStream {
+  int fd = -1;
+  std::string* kept;
+  bool* cut;
+
+  // Reads what there is; false at the end of the stream.
+  bool Drain() {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno == EAGAIN;
+      if (n == 0) return false;
+      size_t room = SandboxOutputCap - kept->size();
+      size_t take = static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room;
+      kept->append(buffer, take);
+      if (take < static_cast<size_t>(n)) *cut = true;
+    }
+  }
+};
+
+// Copies the tree at from into to, links as links, at most CopiedEntriesCap
+// entries; what cannot be copied is left out.
+void CopyWorkFolder(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::create_directories(to, error);
+  int entries = 0;
+  fs::recursive_directory_iterator walk(from, fs::directory_options::skip_permission_denied, error);
+  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    if (++entries > CopiedEntriesCap) break;
+    fs::path target = to / walk->path().lexically_relative(from);
+    std::error_code ignored;
+    if (walk->is_symlink(ignored)) {
+      fs::copy_symlink(walk->path(), target, ignored);
+    } else if (walk->is_directory(ignored)) {
+      fs::create_directories(target, ignored);
+    } else if (walk->is_regular_file(ignored)) {
+      fs::copy_file(walk->path(), target, ignored);
+    }
+  }
+}
+
+// The watch over one sandbox from its start to its end.
+class Watch {
+ public:
+  Watch(pid_t bwrap, double start_ms, const SandboxLimits& limits, const SandboxIo& io,
+        const std::atomic<bool>& interrupted, SandboxRun& run)
+      : bwrap_(bwrap), start_ms_(start_ms), limits_(limits), io_(io), interrupted_(interrupted),
+        run_(run) {}
+
+  void Run(int out_fd, int err_fd, int report_fd, int& release_fd) {
+    CappedStream out{out_fd, &run_.out, &run_.out_cut};
+    CappedStream err{err_fd, &run_.err, &run_.err_cut};
+    int bwrap_fd = static_cast<int>(syscall(SYS_pidfd_open, bwrap_, 0));
+    bool out_open = true, err_open = true, report_open = true;
+    double last_check_ms = 0;
+    int status = 0;
+    rusage usage{};
+    while (wait4(bwrap_, &status, WNOHANG, &usage) != bwrap_) {
+      pollfd fds[4] = {{out_open ? out_fd : -1, POLLIN, 0},
+                       {err_open ? err_fd : -1, POLLIN, 0},
+                       {report_open ? report_fd : -1, POLLIN, 0},
+                       {bwrap_fd, POLLIN, 0}};
+      poll(fds, 4, WatchIntervalMs);
+      if (fds[0].revents != 0) out_open = out.Drain();
+      if (fds[1].revents != 0) err_open = err.Drain();
+      if (fds[2].revents != 0) report_open = ReadReport(report_fd, release_fd);
+      double now = NowMs();
+      if (now - last_check_ms >= WatchIntervalMs) {
+        last_check_ms = now;
+        CheckLimits(now);
+      }
+    }
+    run_.wall_ms = NowMs() - start_ms_;
+    if (bwrap_fd >= 0) close(bwrap_fd);
+    if (init_fd_ >= 0) close(init_fd_);
+    // Everything in the sandbox has ended: the streams end too.
+    if (out_open) DrainToEnd(out);
+    if (err_open) DrainToEnd(err);
+    while (report_open) report_open = ReadReport(report_fd, release_fd);
+    Finish(status, usage);
+  }
+
+ private:
+  static void DrainToEnd(CappedStream& stream) {
+    for (bool open = true; open;) {
+      pollfd ready = {stream.fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) return;
+      open = stream.Drain();
+    }
+  }
+
+  // sandbox_init's reports; false at their end.
+  bool ReadReport(int report_fd, int& release_fd) {
+    int record[2];
+    ssize_t n = read(report_fd, record, sizeof record);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n != static_cast<ssize_t>(sizeof record)) return false;
+    if (record[0] == SandboxExecFailed) exec_errno_ = record[1];
+    if (record[0] == SandboxEnded) {
+      ended_ = true;
+      program_status_ = record[1];
+      FindInit();
+      if (!io_.copy_work_to.empty() && init_pid_ > 0) {
+        CopyWorkFolder("/proc/" + std::to_string(init_pid_) + "/root" + SandboxWorkFolder,
+                       io_.copy_work_to);
+      }
+      CloseFd(release_fd);  // sandbox_init may end now
+    }
+    return true;
+  }
+
+  // sandbox_init, PID 1 of the sandbox: bwrap's only child.
+  void FindInit() {
+    if (init_pid_ > 0) return;
+    std::vector<pid_t> children = Descendants(bwrap_);
+    if (children.empty()) return;
+    init_pid_ = children[0];
+    init_fd_ = static_cast<int>(syscall(SYS_pidfd_open, init_pid_, 0));
+  }
+
+  void CheckLimits(double now) {
+    if (killed_) return;
+    FindInit();
+    TreeUsage usage = UsageOfTree(bwrap_);
+    if (usage.memory_kib > peak_kib_) peak_kib_ = usage.memory_kib;
+    if (usage.cpu_ms > cpu_ms_) cpu_ms_ = usage.cpu_ms;
+    if (interrupted_) {
+      Kill(Overrun::Interrupted);
+    } else if (limits_.time_s > 0 && usage.cpu_ms > limits_.time_s * 1000.0) {
+      run_.cpu_ran_out = true;
+      Kill(Overrun::Time);
+    } else if (limits_.wall_s > 0 && now - start_ms_ > limits_.wall_s * 1000.0) {
+      Kill(Overrun::Time);
+    } else if (limits_.memory_kib > 0 && usage.memory_kib > limits_.memory_kib) {
+      Kill(Overrun::Memory);
+    }
+  }
+
+  // Killing PID 1 of the namespace kills all of it; bwrap then reaps it and
+  // ends. Only a bwrap still making the sandbox is killed itself.
+  void Kill(Overrun why) {
+    killed_ = true;
+    run_.overrun = why;
+    if (init_fd_ < 0 || syscall(SYS_pidfd_send_signal, init_fd_, SIGKILL, nullptr, 0) != 0) {
+      kill(bwrap_, SIGKILL);
+    }
+  }
+
+  void Finish(int status, const rusage& usage) {
+    double total_cpu = Ms(usage.ru_utime) + Ms(usage.ru_stime);
+    run_.cpu_ms = total_cpu > cpu_ms_ ? total_cpu : cpu_ms_;
+    run_.peak_kib = usage.ru_maxrss > peak_kib_ ? usage.ru_maxrss : peak_kib_;
+    double limit_ms = limits_.time_s * 1000.0;
+    if (run_.overrun == Overrun::None && limits_.time_s > 0 && run_.cpu_ms > limit_ms) {
+      run_.overrun = Overrun::Time;  // between two looks
+      run_.cpu_ran_out = true;
+    }
+    if (run_.overrun == Overrun::None && limits_.wall_s > 0 && run_.wall_ms > limits_.wall_s * 1000.0) {
+      run_.overrun = Overrun::Time;
+    }
+    if (run_.overrun == Overrun::None && limits_.memory_kib > 0 && run_.peak_kib > limits_.memory_kib) {
+      run_.overrun = Overrun::Memory;
+    }
+    if (exec_errno_ != 0) {
+      run_.error = std::string("cannot run the solution in the sandbox: ") + std::strerror(exec_errno_);
+      return;
+    }
+    if (killed_ || ended_) {
+      run_.started = true;
+      int program_status = killed_ ? SIGKILL : program_status_;
+      if (WIFEXITED(program_status)) run_.exit_code = WEXITSTATUS(program_status);
+      if (WIFSIGNALED(program_status)) run_.signal = WTERMSIG(program_status);
+      return;
+    }
+    // bwrap gave up before the program ran; its reason is on standard error.
+    std::string said = run_.err.substr(0, run_.err.find('\n'));
+    run_.error = "the sandbox could not be made: " +
+                 (said.empty() ? "bwrap exit status " + std::to_string(WEXITSTATUS(status)) : said);
+  }
+
+  pid_t bwrap_;
+  double start_ms_;
+  const SandboxLimits& limits_;
+  const SandboxIo& io_;
+  const std::atomic<bool>& interrupted_;
+  SandboxRun& run_;
+  pid_t init_pid_ = -1;
+  int init_fd_ = -1;
+  bool killed_ = false, ended_ = false;
+  int program_status_ = 0, exec_errno_ = 0;
+  double cpu_ms_ = 0;
+  long peak_kib_ = 0;
+};
+
+}  // namespace
+
+SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::string& program) {
+  SandboxFiles files;
+  files.bwrap = FindOnPath("bwrap");
+  if (files.bwrap.empty()) {
+    throw std::runtime_error("--isolate needs bubblewrap: no bwrap on PATH (Debian package bubblewrap)");
+  }
+  std::string pattern = (fs::temp_directory_path() / "judge-sandbox-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a folder in " + fs::temp_directory_path().string());
+  }
+  files.folder = pattern;
+  std::error_code error;
+  fs::permissions(files.folder, fs::perms(0755), error);  // bwrap may run as nobody
+  std::string name = fs::path(program).filename().string();
+  try {
+    CopyProgram(init_program, files.folder + "/sandbox_init");
+    CopyProgram(program, files.folder + "/" + name);
+  } catch (...) {
+    RemoveSandboxFiles(files);
+    throw;
+  }
+  files.init = "/sandbox/sandbox_init";
+  files.program = "/sandbox/" + name;
+  files.binds = {{files.folder + "/sandbox_init", files.init}, {files.folder + "/" + name, files.program}};
+  return files;
+}
+
+void RemoveSandboxFiles(const SandboxFiles& files) {
+  std::error_code error;
+  if (!files.folder.empty()) fs::remove_all(files.folder, error);
+}
+
+std::vector<std::string> BwrapArguments(const SandboxFiles& files, const SandboxLimits& limits,
+                                        const std::vector<std::string>& args) {
+  std::string id = std::to_string(NobodyId);
+  std::string size = std::to_string(limits.file_kib * 1024);
+  std::vector<std::string> argv = {
+      files.bwrap, "--unshare-all", "--unshare-user", "--disable-userns", "--die-with-parent",
+      "--new-session", "--clearenv", "--as-pid-1", "--uid", id, "--gid", id};
+  for (const char* folder : SystemFolders) argv.insert(argv.end(), {"--ro-bind", folder, folder});
+  for (const char* path : SystemLinksOrFolders) {
+    std::error_code error;
+    if (fs::is_symlink(path, error)) {
+      argv.insert(argv.end(), {"--symlink", fs::read_symlink(path, error).string(), path});
+    } else if (fs::is_directory(path, error)) {
+      argv.insert(argv.end(), {"--ro-bind", path, path});
+    }
+  }
+  argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev", "--size", size, "--tmpfs", "/tmp",
+                           "--size", size, "--tmpfs", SandboxWorkFolder});
+  for (const SandboxBind& bind : files.binds) {
+    argv.insert(argv.end(), {"--ro-bind", bind.outside, bind.inside});
+  }
+  argv.insert(argv.end(), {"--chdir", SandboxWorkFolder, "--", files.init,
+                           std::to_string(limits.processes), files.program});
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+SandboxRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+                        const std::vector<std::string>& args, const SandboxIo& io,
+                        const std::atomic<bool>& interrupted) {
+  SandboxRun run;
+  std::vector<std::string> arguments = BwrapArguments(files, limits, args);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe(),
+       exec_report = MakePipe();
+  bool ready = null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 &&
+               release.read >= 0 && exec_report.read >= 0;
+  rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
+  rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
+  LaunchSetup setup = {files.bwrap.c_str(),
+                       argv.data(),
+                       {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read},
+                       exec_report.write,
+                       {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1},
+                       {file_size, file_size},
+                       geteuid() == 0};
+  pid_t pid = -1;
+  double start_ms = NowMs();
+  if (ready) {
+    pid = fork();
+    if (pid == 0) ExecBwrap(setup);
+  }
+  int fork_errno = errno;
+  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read, &exec_report.write}) {
+    CloseFd(*fd);
+  }
+  if (io.fd3 >= 0) close(io.fd3);
+  if (io.fd4 >= 0) close(io.fd4);
+  int exec_errno = 0;
+  if (pid > 0 && read(exec_report.read, &exec_errno, sizeof exec_errno) == sizeof exec_errno) {
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    fork_errno = exec_errno;
+  }
+  if (pid > 0) {
+    fcntl(out.read, F_SETFL, O_NONBLOCK);
+    fcntl(err.read, F_SETFL, O_NONBLOCK);
+    Watch(pid, start_ms, limits, io, interrupted, run).Run(out.read, err.read, report.read, release.write);
+  } else {
+    run.error = "cannot start " + files.bwrap + ": " + std::strerror(fork_errno);
+  }
+  for (int* fd : {&out.read, &err.read, &report.read, &release.write, &exec_report.read}) CloseFd(*fd);
+  return run;
+}
+
+std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limits) {
+  SandboxFiles probe = files;
+  probe.program = files.init;  // sandbox_init without arguments ends at once
+  std::atomic<bool> never{false};
+  SandboxRun run = RunInSandbox(probe, limits, {}, {}, never);
+  if (!run.started) return run.error;
+  return "";
+}
+
+}  // namespace judge

@@ -1,0 +1,84 @@
+// Running an untrusted program in a sandbox made with bubblewrap (bwrap):
+// its own namespaces (no network but loopback, its own PIDs), a read-only
+// system, its own binary, an empty size-capped working folder and /tmp, a
+// cleared environment, an unprivileged user, limits on all its processes
+// together, its standard output and error kept up to a cap, and every
+// process in it killed when it ends.
+#ifndef SUSPECTS_TOOLS_JUDGE_SANDBOX_H
+#define SUSPECTS_TOOLS_JUDGE_SANDBOX_H
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "tools/judge/child_process.h"
+
+namespace judge {
+
+// Kept of each of standard output and error; the rest is read and dropped.
+constexpr size_t SandboxOutputCap = 64 * 1024;
+
+// Where the program finds itself and works, inside the sandbox.
+extern const char* const SandboxWorkFolder;
+
+struct SandboxLimits {
+  double time_s = 5;             // CPU time of all processes together; 0: none
+  double wall_s = 5;             // wall time; 0: none
+  long memory_kib = 256 * 1024;  // anonymous resident memory of all processes together; 0: none
+  int processes = 64;            // processes and threads at once
+  long file_kib = 64 * 1024;     // the largest file; also the size of the working folder and of /tmp
+};
+
+// A file of the judge's side shown read-only inside the sandbox.
+struct SandboxBind {
+  std::string outside;
+  std::string inside;
+};
+
+// The programs a sandbox runs, copied once into a folder of their own
+// that the sandbox's user can reach, so that the sandbox sees those copies
+// and nothing of the folders they came from.
+struct SandboxFiles {
+  std::string bwrap;            // the bwrap program, absolute
+  std::string folder;           // the copies; removed by RemoveSandboxFiles
+  std::string init;             // sandbox_init inside the sandbox
+  std::string program;          // the program inside the sandbox
+  std::vector<SandboxBind> binds;
+};
+
+// Finds bwrap on PATH and copies init_program and program. Throws
+// std::runtime_error with one line naming what is missing.
+SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::string& program);
+void RemoveSandboxFiles(const SandboxFiles& files);
+
+// Runs an empty program in the sandbox: "" when that works, else one line
+// saying what is missing (bwrap's own complaint when the kernel refuses).
+std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limits);
+
+// bwrap's arguments for running the program with args.
+std::vector<std::string> BwrapArguments(const SandboxFiles& files, const SandboxLimits& limits,
+                                        const std::vector<std::string>& args);
+
+struct SandboxRun : ChildRun {
+  bool cpu_ran_out = false;     // the time limit was CPU time, not wall time
+  std::string out, err;         // up to SandboxOutputCap each
+  bool out_cut = false, err_cut = false;
+};
+
+// What the program's descriptors 3 and 4 are (-1: not open), and where
+// the working folder is copied when the program has ended ("": nowhere).
+struct SandboxIo {
+  int fd3 = -1;
+  int fd4 = -1;
+  std::string copy_work_to;
+};
+
+// Runs the program in a new sandbox and waits until every process in it
+// has ended. interrupted: when it turns true the sandbox is killed.
+SandboxRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+                        const std::vector<std::string>& args, const SandboxIo& io,
+                        const std::atomic<bool>& interrupted);
+
+}  // namespace judge
+
+#endif

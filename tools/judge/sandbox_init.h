@@ -1,0 +1,16 @@
+// What the judge and sandbox_init, the first process in its sandbox, agree
+// on: the file descriptors between them and the kinds of report.
+#ifndef SUSPECTS_TOOLS_JUDGE_SANDBOX_INIT_H
+#define SUSPECTS_TOOLS_JUDGE_SANDBOX_INIT_H
+
+namespace judge {
+
+// 0 to 2 are the program's standard streams, 3 and 4 its channel.
+constexpr int SandboxReportFd = 5;
+constexpr int SandboxReleaseFd = 6;
+
+enum SandboxReportKind { SandboxEnded = 1, SandboxExecFailed = 2 };
+
+}  // namespace judge
+
+#endif
