@@ -1,0 +1,266 @@
+/* The grader stub for C solutions: Init, Test and Result become one-line
+ * requests to the interactor, which referees the run in its own process.
+ * Replies come on file descriptor 3, requests go out on 4.
+ *
+ * The end of the program is reported too: a normal end with its exit code
+ * ("end CODE"), a fatal signal as run-time error 217 ("stop 217"), a user
+ * break as "end 255". The interactor's last reply, "exit CODE [HEX]", says
+ * what the program prints and the code it ends with. */
+#define _DEFAULT_SOURCE
+#include "grader.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+enum { ReplyFd = 3, RequestFd = 4 };
+enum { StubFailureCode = 99 };
+
+/* Replies are short but for the final one, whose HEX carries a message. */
+static char Replies[4096];
+static size_t ReplyStart;
+static size_t ReplyEnd;
+
+/* Set once the final exchange has begun: a signal then only ends. */
+static volatile sig_atomic_t Finishing;
+
+/* Whether all the bytes were written. */
+static int WriteAll(int fd, const char *bytes, size_t length) {
+  while (length > 0) {
+    ssize_t done = write(fd, bytes, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return 0;
+    bytes += done;
+    length -= (size_t)done;
+  }
+  return 1;
+}
+
+static void Say(const char *text) { (void)WriteAll(STDERR_FILENO, text, strlen(text)); }
+
+static void Fail2(const char *what, const char *more) {
+  Say("grader stub: ");
+  Say(what);
+  Say(more);
+  Say("\n");
+  _exit(StubFailureCode);
+}
+
+static void Fail(const char *what) { Fail2(what, ""); }
+
+static void Send(const char *line, size_t length) {
+  if (!WriteAll(RequestFd, line, length)) Fail("the interactor closed the request channel");
+}
+
+/* The next reply line, its LF replaced by NUL. */
+static char *NextLine(void) {
+  for (;;) {
+    char *lf = memchr(Replies + ReplyStart, '\n', ReplyEnd - ReplyStart);
+    if (lf != NULL) {
+      char *line = Replies + ReplyStart;
+      *lf = '\0';
+      ReplyStart = (size_t)(lf - Replies) + 1;
+      return line;
+    }
+    if (ReplyStart > 0) {
+      memmove(Replies, Replies + ReplyStart, ReplyEnd - ReplyStart);
+      ReplyEnd -= ReplyStart;
+      ReplyStart = 0;
+    }
+    if (ReplyEnd == sizeof Replies) Fail("a reply longer than any the interactor sends");
+    ssize_t got = read(ReplyFd, Replies + ReplyEnd, sizeof Replies - ReplyEnd);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) Fail("the interactor closed the reply channel");
+    ReplyEnd += (size_t)got;
+  }
+}
+
+/* Reads a decimal number at *at and moves past it; 0 when there is none. */
+static int ReadNumber(const char **at, int32_t *value) {
+  const char *p = *at;
+  int negative = *p == '-';
+  if (negative) p++;
+  if (*p < '0' || *p > '9') return 0;
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + (*p - '0');
+    if (v > 2147483648LL) return 0;
+    p++;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return 0;
+  *value = (int32_t)v;
+  *at = p;
+  return 1;
+}
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+static int IsExit(const char *line) { return strncmp(line, "exit ", 5) == 0; }
+
+/* The final reply: the bytes of HEX go to standard output after whatever
+ * the program wrote itself, and the process ends with CODE. */
+static void Exit(char *line, int flush_stdio) {
+  const char *at = line + 5;
+  int32_t code = 0;
+  if (!ReadNumber(&at, &code)) Fail("a malformed final reply");
+  size_t length = 0;
+  if (*at == ' ') {
+    for (at++; at[0] != '\0'; at += 2) {
+      int high = HexDigit(at[0]);
+      int low = at[1] == '\0' ? -1 : HexDigit(at[1]);
+      if (high < 0 || low < 0) Fail("a malformed final reply");
+      line[length++] = (char)(high * 16 + low);
+    }
+  } else if (*at != '\0') {
+    Fail("a malformed final reply");
+  }
+  if (flush_stdio) fflush(NULL);
+  (void)WriteAll(STDOUT_FILENO, line, length);
+  _exit(code & 0xFF);
+}
+
+/* The reply to a call: a normal one is returned, the final one ends. */
+static char *Receive(void) {
+  char *line = NextLine();
+  if (IsExit(line)) {
+    Finishing = 1;
+    Exit(line, 1);
+  }
+  return line;
+}
+
+static void Unexpected(const char *line) { Fail2("unexpected reply: ", line); }
+
+/* Writes "word NUMBER" ("word" alone when count is 0, two numbers when 2)
+ * with LF and sends it. */
+static void Request(const char *word, int count, int32_t a, int32_t b) {
+  char line[32];
+  size_t length = strlen(word);
+  memcpy(line, word, length);
+  for (int k = 0; k < count; k++) {
+    int64_t v = k == 0 ? a : b;
+    char digits[12];
+    int n = 0;
+    int negative = v < 0;
+    if (negative) v = -v;
+    do {
+      digits[n++] = (char)('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    line[length++] = ' ';
+    if (negative) line[length++] = '-';
+    while (n > 0) line[length++] = digits[--n];
+  }
+  line[length++] = '\n';
+  Send(line, length);
+}
+
+/* Reports how the program ended and carries out the final reply. */
+static void Finish(const char *request, size_t length, int flush_stdio) {
+  Finishing = 1;
+  if (flush_stdio) fflush(NULL);
+  Send(request, length);
+  for (;;) {
+    char *line = NextLine();
+    /* A reply to a call that the signal interrupted comes first. */
+    if (IsExit(line)) Exit(line, flush_stdio);
+  }
+}
+
+static void ReportEnd(int status, void *unused) {
+  (void)unused;
+  if (Finishing) return;
+  char line[16];
+  int length = snprintf(line, sizeof line, "end %d\n", status & 0xFF);
+  Finish(line, (size_t)length, 1);
+}
+
+static const struct {
+  int number;
+  const char *text;
+} FatalSignals[] = {
+    {SIGSEGV, "grader stub: SIGSEGV (segmentation fault), run-time error 217\n"},
+    {SIGBUS, "grader stub: SIGBUS (bus error), run-time error 217\n"},
+    {SIGFPE, "grader stub: SIGFPE (arithmetic exception), run-time error 217\n"},
+    {SIGILL, "grader stub: SIGILL (illegal instruction), run-time error 217\n"},
+    {SIGABRT, "grader stub: SIGABRT (aborted), run-time error 217\n"},
+};
+
+/* Only async-signal-safe calls from here on: write, read, _exit. */
+static void OnFatalSignal(int number) {
+  if (Finishing) _exit(128 + number);
+  for (size_t k = 0; k < sizeof FatalSignals / sizeof FatalSignals[0]; k++) {
+    if (FatalSignals[k].number == number) Say(FatalSignals[k].text);
+  }
+  static const char stop[] = "stop 217\n";
+  Finish(stop, sizeof stop - 1, 0);
+}
+
+static void OnUserBreak(int number) {
+  if (Finishing) _exit(128 + number);
+  static const char end[] = "end 255\n";
+  Finish(end, sizeof end - 1, 0);
+}
+
+/* A stack overflow is a SIGSEGV with no stack left to handle it on. */
+static char SignalStack[64 * 1024];
+
+static void CatchSignals(void) {
+  stack_t stack;
+  memset(&stack, 0, sizeof stack);
+  stack.ss_sp = SignalStack;
+  stack.ss_size = sizeof SignalStack;
+  sigaltstack(&stack, NULL);
+
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  action.sa_handler = OnFatalSignal;
+  for (size_t k = 0; k < sizeof FatalSignals / sizeof FatalSignals[0]; k++) {
+    sigaction(FatalSignals[k].number, &action, NULL);
+  }
+  action.sa_handler = OnUserBreak;
+  sigaction(SIGINT, &action, NULL);
+}
+
+/* Runs before the solution's main. */
+__attribute__((constructor)) static void StartStub(void) {
+  if (fcntl(ReplyFd, F_GETFD) == -1 || fcntl(RequestFd, F_GETFD) == -1) {
+    Say("grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)\n");
+    _exit(StubFailureCode);
+  }
+  on_exit(ReportEnd, NULL);
+  CatchSignals();
+}
+
+void Init(int32_t *n) {
+  Request("init", 0, 0, 0);
+  const char *line = Receive();
+  const char *at = line;
+  if (!ReadNumber(&at, n) || *at != '\0') Unexpected(line);
+}
+
+void Test(int32_t i, int32_t j, int32_t *x, int32_t *y) {
+  Request("test", 2, i, j);
+  const char *line = Receive();
+  const char *at = line;
+  if (!ReadNumber(&at, x) || *at++ != ' ' || !ReadNumber(&at, y) || *at != '\0') {
+    Unexpected(line);
+  }
+}
+
+void Result(int32_t i) {
+  Request("result", 1, i, 0);
+  const char *line = Receive();
+  if (strcmp(line, "ok") != 0) Unexpected(line);
+}

@@ -1,0 +1,343 @@
+{ The grader stub for Pascal solutions (Free Pascal). A solution is a
+  program that starts with "uses grader;" and calls Init once, first; then
+  Test for the pairs it wants to ask about; then Result for each robber.
+
+  Each call is a one-line request to the interactor, which referees the run
+  in its own process: replies come on file descriptor 3, requests go out on
+  4. A call the interactor refuses ends the program inside the call.
+
+  The end of the program is reported from the exit procedure: a run-time
+  error as "stop <its number>" (an unhandled exception ends as run-time
+  error 217), any other end as "end <exit code>", a user break as
+  "end 255". The interactor's last reply, "exit CODE [HEX]", says what the
+  program prints and the code it ends with. }
+unit grader;
+
+{$mode fpc}
+{$I-}
+{$R-}
+{$Q-}
+
+interface
+
+procedure Init(var N: LongInt);
+{ x: what suspect i says of suspect j, y: what j says of i (1 honest,
+  0 robber). }
+procedure Test(i, j: LongInt; var x, y: LongInt);
+{ Names suspect i as a robber. }
+procedure Result(i: LongInt);
+
+implementation
+
+uses BaseUnix;
+
+const
+  ReplyFd = 3;
+  RequestFd = 4;
+  UnhandledExceptionCode = 217;
+  UserBreakCode = 255;
+  StubFailureCode = 99;
+  ReplySize = 4096;  { replies are short but for the final one's HEX }
+
+var
+  Replies: array[0..ReplySize - 1] of Char;
+  ReplyStart, ReplyEnd: LongInt;
+  Line: array[0..ReplySize] of Char;  { the last reply, NUL-terminated }
+  LineLength: LongInt;
+  Finishing: Boolean;  { the final exchange has begun }
+  OldExitProc: CodePointer;
+
+{ Whether all the bytes were written. }
+function WriteAll(fd: cint; bytes: PChar; length: LongInt): Boolean;
+var
+  done: TSsize;
+begin
+  WriteAll := False;
+  while length > 0 do
+  begin
+    done := fpWrite(fd, bytes, length);
+    if (done < 0) and (fpGetErrno = ESysEINTR) then Continue;
+    if done <= 0 then Exit;
+    Inc(bytes, done);
+    Dec(length, done);
+  end;
+  WriteAll := True;
+end;
+
+procedure Say(const text: ShortString);
+begin
+  WriteAll(2, @text[1], System.Length(text));
+end;
+
+procedure Fail(const what: ShortString);
+begin
+  Say('grader stub: ' + what + #10);
+  fpExit(StubFailureCode);
+end;
+
+procedure Send(bytes: PChar; length: LongInt);
+begin
+  if not WriteAll(RequestFd, bytes, length) then Fail('the interactor closed the request channel');
+end;
+
+{ Reads the next reply line into Line, without its LF. }
+procedure NextLine;
+var
+  k: LongInt;
+  got: TSsize;
+begin
+  while True do
+  begin
+    for k := ReplyStart to ReplyEnd - 1 do
+      if Replies[k] = #10 then
+      begin
+        LineLength := k - ReplyStart;
+        Move(Replies[ReplyStart], Line[0], LineLength);
+        Line[LineLength] := #0;
+        ReplyStart := k + 1;
+        Exit;
+      end;
+    if ReplyStart > 0 then
+    begin
+      Move(Replies[ReplyStart], Replies[0], ReplyEnd - ReplyStart);
+      Dec(ReplyEnd, ReplyStart);
+      ReplyStart := 0;
+    end;
+    if ReplyEnd = ReplySize then Fail('a reply longer than any the interactor sends');
+    got := fpRead(ReplyFd, @Replies[ReplyEnd], ReplySize - ReplyEnd);
+    if (got < 0) and (fpGetErrno = ESysEINTR) then Continue;
+    if got <= 0 then Fail('the interactor closed the reply channel');
+    Inc(ReplyEnd, got);
+  end;
+end;
+
+{ Reads a decimal number of Line at position at and moves past it. }
+function ReadNumber(var at: LongInt; var value: LongInt): Boolean;
+var
+  negative: Boolean;
+  v: Int64;
+begin
+  ReadNumber := False;
+  negative := Line[at] = '-';
+  if negative then Inc(at);
+  if not (Line[at] in ['0'..'9']) then Exit;
+  v := 0;
+  while Line[at] in ['0'..'9'] do
+  begin
+    v := v * 10 + (Ord(Line[at]) - Ord('0'));
+    if v > 2147483648 then Exit;
+    Inc(at);
+  end;
+  if negative then v := -v;
+  if v > 2147483647 then Exit;
+  value := LongInt(v);
+  ReadNumber := True;
+end;
+
+function IsExit: Boolean;
+begin
+  IsExit := (LineLength >= 5) and (Line[0] = 'e') and (Line[1] = 'x') and
+    (Line[2] = 'i') and (Line[3] = 't') and (Line[4] = ' ');
+end;
+
+function HexDigit(c: Char): LongInt;
+begin
+  case c of
+    '0'..'9': HexDigit := Ord(c) - Ord('0');
+    'a'..'f': HexDigit := Ord(c) - Ord('a') + 10;
+  else
+    HexDigit := -1;
+  end;
+end;
+
+{ The final reply in Line: writes the bytes of HEX to standard output and
+  returns CODE. }
+function CarryOut: LongInt;
+var
+  at, code, length, high, low: LongInt;
+begin
+  at := 5;
+  code := 0;
+  if not ReadNumber(at, code) then Fail('a malformed final reply');
+  length := 0;
+  if Line[at] = ' ' then
+  begin
+    Inc(at);
+    while Line[at] <> #0 do
+    begin
+      high := HexDigit(Line[at]);
+      low := HexDigit(Line[at + 1]);
+      if (high < 0) or (low < 0) then Fail('a malformed final reply');
+      Line[length] := Chr(high * 16 + low);
+      Inc(length);
+      Inc(at, 2);
+    end;
+  end
+  else if Line[at] <> #0 then
+    Fail('a malformed final reply');
+  WriteAll(1, @Line[0], length);
+  CarryOut := code and $FF;
+end;
+
+{ Flushes what the program wrote before the final reply's own bytes. }
+procedure FlushOutput;
+begin
+  Flush(Output);
+  if IOResult <> 0 then;
+end;
+
+{ A normal reply into Line; the final one ends the program. }
+procedure Receive;
+begin
+  NextLine;
+  if IsExit then
+  begin
+    Finishing := True;
+    FlushOutput;
+    Halt(CarryOut);
+  end;
+end;
+
+procedure Unexpected;
+begin
+  Say('grader stub: unexpected reply: ');
+  WriteAll(2, @Line[0], LineLength);
+  Fail('');
+end;
+
+var
+  Request: array[0..31] of Char;
+  RequestLength: LongInt;
+
+procedure Put(const word: ShortString);
+begin
+  Move(word[1], Request[RequestLength], System.Length(word));
+  Inc(RequestLength, System.Length(word));
+end;
+
+procedure PutNumber(v: LongInt);
+var
+  digits: array[0..11] of Char;
+  n: LongInt;
+  u: Int64;
+begin
+  Request[RequestLength] := ' ';
+  Inc(RequestLength);
+  u := v;
+  if u < 0 then
+  begin
+    Request[RequestLength] := '-';
+    Inc(RequestLength);
+    u := -u;
+  end;
+  n := 0;
+  repeat
+    digits[n] := Chr(Ord('0') + u mod 10);
+    Inc(n);
+    u := u div 10;
+  until u = 0;
+  while n > 0 do
+  begin
+    Dec(n);
+    Request[RequestLength] := digits[n];
+    Inc(RequestLength);
+  end;
+end;
+
+procedure SendRequest;
+begin
+  Request[RequestLength] := #10;
+  Send(@Request[0], RequestLength + 1);
+  RequestLength := 0;
+end;
+
+{ Reports how the program ended; returns the exit code of the final reply. }
+function Finish(const ending: ShortString; code: LongInt): LongInt;
+begin
+  Finishing := True;
+  RequestLength := 0;
+  Put(ending);
+  PutNumber(code);
+  SendRequest;
+  repeat
+    { A reply to a call that a user break interrupted may come first. }
+    NextLine;
+  until IsExit;
+  Finish := CarryOut;
+end;
+
+procedure ReportEnd;
+begin
+  ExitProc := OldExitProc;
+  if Finishing then Exit;
+  FlushOutput;
+  { SysUtils ends an unhandled exception with Halt(217), leaving no error
+    address; without it the run-time error 217 has one. }
+  if (ErrorAddr <> nil) or (ExitCode = UnhandledExceptionCode) then
+    ExitCode := Finish('stop', ExitCode)
+  else
+    ExitCode := Finish('end', ExitCode);
+  ErrorAddr := nil;  { the final reply said what to print }
+end;
+
+procedure OnUserBreak(signal: cint); cdecl;
+begin
+  if Finishing then fpExit(128 + signal);
+  fpExit(Finish('end', UserBreakCode));
+end;
+
+procedure CatchUserBreak;
+var
+  action: SigActionRec;
+begin
+  FillChar(action, SizeOf(action), 0);
+  action.sa_handler := SigActionHandler(@OnUserBreak);
+  fpSigFillSet(action.sa_mask);
+  fpSigAction(SIGINT, @action, nil);
+end;
+
+procedure Init(var N: LongInt);
+var
+  at: LongInt;
+begin
+  Put('init');
+  SendRequest;
+  Receive;
+  at := 0;
+  if not ReadNumber(at, N) or (Line[at] <> #0) then Unexpected;
+end;
+
+procedure Test(i, j: LongInt; var x, y: LongInt);
+var
+  at: LongInt;
+begin
+  Put('test');
+  PutNumber(i);
+  PutNumber(j);
+  SendRequest;
+  Receive;
+  at := 0;
+  if not ReadNumber(at, x) or (Line[at] <> ' ') then Unexpected;
+  Inc(at);
+  if not ReadNumber(at, y) or (Line[at] <> #0) then Unexpected;
+end;
+
+procedure Result(i: LongInt);
+begin
+  Put('result');
+  PutNumber(i);
+  SendRequest;
+  Receive;
+  if (LineLength <> 2) or (Line[0] <> 'o') or (Line[1] <> 'k') then Unexpected;
+end;
+
+begin
+  if (fpFcntl(ReplyFd, F_GETFD) = -1) or (fpFcntl(RequestFd, F_GETFD) = -1) then
+  begin
+    Say('grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)' + #10);
+    fpExit(StubFailureCode);
+  end;
+  OldExitProc := ExitProc;
+  ExitProc := @ReportEnd;
+  CatchUserBreak;
+end.

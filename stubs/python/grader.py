@@ -1,0 +1,161 @@
+"""The grader stub for Python solutions.
+
+A solution is a script that does `import grader`, calls init() once, first,
+then test(i, j) for the pairs it wants to ask about, then result(i) for each
+robber. Each call is a one-line request to the interactor, which referees
+the run in its own process: replies come on file descriptor 3, requests go
+out on 4. A call the interactor refuses ends the program inside the call.
+
+The end of the script is reported too: a normal end as "end 0",
+sys.exit(n) (or exit(n)) as "end n", an uncaught exception as run-time error 217
+("stop 217", its traceback on standard error), a user break as "end 255".
+The interactor's last reply, "exit CODE [HEX]", says what the program
+prints and the code it ends with.
+"""
+import atexit
+import builtins
+import os
+import sys
+
+_REPLY_FD = 3
+_REQUEST_FD = 4
+_FATAL_ERROR_CODE = 217
+_USER_BREAK_CODE = 255
+_STUB_FAILURE_CODE = 99
+
+
+def _fail(what):
+    sys.stderr.write("grader stub: %s\n" % what)
+    sys.stderr.flush()
+    os._exit(_STUB_FAILURE_CODE)
+
+
+def _channel_open(fd):
+    try:
+        os.fstat(fd)
+    except OSError:
+        return False
+    return True
+
+
+if not (_channel_open(_REPLY_FD) and _channel_open(_REQUEST_FD)):
+    _fail("no interactor on file descriptors 3 and 4 (run it with judge --isolate)")
+
+_replies = os.fdopen(_REPLY_FD, "rb", buffering=4096)
+_write = os.write
+_ending = b"end 0\n"  # what to report when the script ends
+
+
+def _send(request):
+    try:
+        _write(_REQUEST_FD, request)
+    except OSError:
+        _fail("the interactor closed the request channel")
+
+
+def _exit(line):
+    """The final reply: the bytes of HEX go to standard output after whatever
+    the script wrote itself, and the process ends with CODE."""
+    fields = line.split()
+    try:
+        code = int(fields[1])
+        message = bytes.fromhex(fields[2].decode("ascii")) if len(fields) > 2 else b""
+    except (IndexError, ValueError):
+        _fail("a malformed final reply")
+    for stream in (sys.stdout, sys.stderr):
+        try:
+            stream.flush()
+        except (OSError, ValueError):
+            pass
+    os.write(1, message)
+    os._exit(code & 0xFF)
+
+
+def _receive():
+    line = _replies.readline()
+    if not line.endswith(b"\n"):
+        _fail("the interactor closed the reply channel")
+    if line.startswith(b"exit "):
+        _exit(line)
+    return line
+
+
+def _unexpected(line):
+    _fail("unexpected reply: %r" % line)
+
+
+def init():
+    """Returns the number of suspects."""
+    _send(b"init\n")
+    line = _receive()
+    try:
+        return int(line)
+    except ValueError:
+        _unexpected(line)
+
+
+def test(i, j):
+    """Returns (x, y): x what suspect i says of suspect j, y what j says of i
+    (1 honest, 0 robber)."""
+    _send(b"test %d %d\n" % (i, j))
+    line = _receive()
+    try:
+        x, y = line.split()
+        return int(x), int(y)
+    except ValueError:
+        _unexpected(line)
+
+
+def result(i):
+    """Names suspect i as a robber."""
+    _send(b"result %d\n" % i)
+    line = _receive()
+    if line != b"ok\n":
+        _unexpected(line)
+
+
+# ---- The end of the script ---------------------------------------------------
+
+_system_exit = sys.exit
+
+
+def _exit_code(status):
+    """The exit code Python gives SystemExit(status)."""
+    if status is None:
+        return 0
+    if isinstance(status, int):
+        return status & 0xFF
+    return 1
+
+
+def _record_exit(status=None):
+    global _ending
+    _ending = b"end %d\n" % _exit_code(status)
+    _system_exit(status)
+
+
+def _record_exception(kind, value, traceback):
+    global _ending
+    sys.__excepthook__(kind, value, traceback)
+    if issubclass(kind, KeyboardInterrupt):
+        _ending = b"end %d\n" % _USER_BREAK_CODE
+    else:
+        _ending = b"stop %d\n" % _FATAL_ERROR_CODE
+
+
+def _report_end():
+    _send(_ending)
+    while True:
+        # A reply to a call that a user break interrupted may come first.
+        line = _replies.readline()
+        if not line.endswith(b"\n"):
+            _fail("the interactor closed the reply channel")
+        if line.startswith(b"exit "):
+            _exit(line)
+
+
+# SystemExit carries its code past atexit unseen, so the ways to raise it
+# that a script names record the code first.
+sys.exit = builtins.exit = builtins.quit = _record_exit
+sys.excepthook = _record_exception
+atexit.register(_report_end)

@@ -1,0 +1,7 @@
+#!/usr/bin/env python3
+"""Asks one question, then raises an exception nobody catches."""
+import grader
+
+grader.init()
+grader.test(1, 2)
+raise RuntimeError("no robber in sight")
