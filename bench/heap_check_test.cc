@@ -1,5 +1,5 @@
 // The kit's three programs never allocate on the heap: each runs a whole
-// run under the preloaded heap counter. Two kinds of allocation are not the
+// run with the heap counter linked in. Two kinds of allocation are not the
 // program's and are counted apart: the C library's loading of the time
 // zone in the stopwatch (tzset), and the start-up before main() (the C++
 // library, when a build loads it, allocates its exception pool there).
@@ -21,7 +21,7 @@ using kit_testing::ScratchDir;
 // none; the counter lists each one on standard error, which a failure shows.
 void ExpectNoAllocationAfterMain(const std::string& program, const ScratchDir& dir) {
   RunOptions options;
-  options.env = {std::string("LD_PRELOAD=") + HEAP_COUNTER_LIB, "HEAP_COUNTER_TRACE=1"};
+  options.env = {"HEAP_COUNTER_TRACE=1"};
   options.stdin_null = true;
   RunResult run = RunProgram(program, dir.path(), options);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
@@ -36,9 +36,7 @@ void ExpectNoAllocationAfterMain(const std::string& program, const ScratchDir& d
 
 TEST(HeapCheck, TheCounterSeesAllocations) {
   ScratchDir dir;
-  RunOptions options;
-  options.env = {std::string("LD_PRELOAD=") + HEAP_COUNTER_LIB};
-  RunResult run = RunProgram(ALLOCATES_BIN, dir.path(), options);
+  RunResult run = RunProgram(ALLOCATES_BIN, dir.path());
   std::smatch match;
   ASSERT_TRUE(std::regex_search(run.err, match, std::regex("(\\d+) after main, (\\d+) in tzset")))
       << run.err;

@@ -1,16 +1,18 @@
-// A preloadable library (LD_PRELOAD) that counts the heap allocations of a
-// program: those before main() (the C library's own start-up), those made
-// while the C library loads the time zone (tzset, which reads the zone file
-// through stdio and keeps its rules on the heap), and all the others from
-// main() on, which are the program's. At the end of the process, through
-// exit or _exit, it reports on standard error:
+// A heap counter linked into a test build of a program (its _heap_counted
+// variant). The linker sends every call of the allocation functions, tzset,
+// main and _exit made by the program's code and by the statically linked C
+// and C++ libraries here (--wrap), so the counter sees what the program
+// allocates wherever it asks: before main() (the libraries' own start-up),
+// while the C library loads the time zone (tzset reads the zone file
+// through stdio and keeps its rules on the heap), and everything else from
+// main() on, which is the program's. At the end of the process, through
+// _exit or a return from main, it reports on standard error:
 //
 //   heap-counter: <n> before main, <m> after main, <z> in tzset
 //
 // With HEAP_COUNTER_TRACE set, every allocation after main() is reported as
-// well, with its size and the library and symbol that asked for it.
-#include <dlfcn.h>
-#include <sys/syscall.h>
+// well, with its size and its caller as an offset into the program (for
+// addr2line -e <program>).
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,11 +21,16 @@
 #include <cstring>
 
 extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* block);
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* block, size_t size);
+void* __real_memalign(size_t alignment, size_t size);
+void* __real_aligned_alloc(size_t alignment, size_t size);
+int __real_posix_memalign(void** out, size_t alignment, size_t size);
+void __real_tzset();
+int __real_main(int argc, char** argv, char** envp);
+[[noreturn]] void __real__exit(int code);
+extern char __executable_start;
 }
 
 namespace {
@@ -41,13 +48,13 @@ void Put(const char* text) {
   (void)ignored;
 }
 
-void PutNumber(unsigned long value) {
+void PutNumber(uintptr_t value, unsigned base = 10) {
   char digits[24];
   int at = sizeof digits - 1;
   digits[at] = '\0';
   do {
-    digits[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
+    digits[--at] = "0123456789abcdef"[value % base];
+    value /= base;
   } while (value != 0);
   Put(digits + at);
 }
@@ -63,19 +70,14 @@ void Count(const char* what, size_t size, void* caller) {
   }
   After++;
   if (!Tracing) return;
-  Tracing = false;  // dladdr may allocate itself
-  Dl_info info{};
-  dladdr(caller, &info);
   Put("heap-counter: ");
   Put(what);
   Put("(");
   PutNumber(size);
-  Put(") from ");
-  Put(info.dli_fname != nullptr ? info.dli_fname : "?");
-  Put(" ");
-  Put(info.dli_sname != nullptr ? info.dli_sname : "?");
+  Put(") from 0x");
+  PutNumber(reinterpret_cast<uintptr_t>(caller) - reinterpret_cast<uintptr_t>(&__executable_start),
+            16);
   Put("\n");
-  Tracing = true;
 }
 
 void Report() {
@@ -90,77 +92,57 @@ void Report() {
   Put(" in tzset\n");
 }
 
-using MainFunction = int (*)(int, char**, char**);
-MainFunction RealMain;
-
-int CountedMain(int argc, char** argv, char** envp) {
-  Tracing = getenv("HEAP_COUNTER_TRACE") != nullptr;
-  MainStarted = true;
-  return RealMain(argc, argv, envp);
-}
-
 }  // namespace
 
 extern "C" {
 
-void* malloc(size_t size) {
+void* __wrap_malloc(size_t size) {
   Count("malloc", size, __builtin_return_address(0));
-  return __libc_malloc(size);
+  return __real_malloc(size);
 }
 
-void* calloc(size_t count, size_t size) {
+void* __wrap_calloc(size_t count, size_t size) {
   Count("calloc", count * size, __builtin_return_address(0));
-  return __libc_calloc(count, size);
+  return __real_calloc(count, size);
 }
 
-void* realloc(void* block, size_t size) {
+void* __wrap_realloc(void* block, size_t size) {
   Count("realloc", size, __builtin_return_address(0));
-  return __libc_realloc(block, size);
+  return __real_realloc(block, size);
 }
 
-void* memalign(size_t alignment, size_t size) {
+void* __wrap_memalign(size_t alignment, size_t size) {
   Count("memalign", size, __builtin_return_address(0));
-  return __libc_memalign(alignment, size);
+  return __real_memalign(alignment, size);
 }
 
-void* aligned_alloc(size_t alignment, size_t size) {
+void* __wrap_aligned_alloc(size_t alignment, size_t size) {
   Count("aligned_alloc", size, __builtin_return_address(0));
-  return __libc_memalign(alignment, size);
+  return __real_aligned_alloc(alignment, size);
 }
 
-int posix_memalign(void** out, size_t alignment, size_t size) {
+int __wrap_posix_memalign(void** out, size_t alignment, size_t size) {
   Count("posix_memalign", size, __builtin_return_address(0));
-  *out = __libc_memalign(alignment, size);
-  return *out != nullptr ? 0 : 12;  // ENOMEM
+  return __real_posix_memalign(out, alignment, size);
 }
 
-void free(void* block) { __libc_free(block); }
-
-// The program's entry is wrapped, so that the count knows where main() begins.
-int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(), void (*fini)(),
-                      void (*rtld_fini)(), void* stack_end) {
-  using Start = int (*)(MainFunction, int, char**, void (*)(), void (*)(), void (*)(), void*);
-  auto real = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "__libc_start_main"));
-  RealMain = main;
-  return real(CountedMain, argc, argv, init, fini, rtld_fini, stack_end);
-}
-
-void tzset() {
+void __wrap_tzset() {
   InTimeZone++;
-  auto real = reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "tzset"));
-  real();
+  __real_tzset();
   InTimeZone--;
 }
 
-void _exit(int code) {
+int __wrap_main(int argc, char** argv, char** envp) {
+  Tracing = getenv("HEAP_COUNTER_TRACE") != nullptr;
+  MainStarted = true;
+  int code = __real_main(argc, argv, envp);
   Report();
-  syscall(SYS_exit_group, code);
-  __builtin_unreachable();
+  return code;
 }
 
-void _Exit(int code) { _exit(code); }
+void __wrap__exit(int code) {
+  Report();
+  __real__exit(code);
+}
 
 }  // extern "C"
-
-// A normal exit runs the destructors.
-__attribute__((destructor)) static void ReportAtExit() { Report(); }

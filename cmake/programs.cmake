@@ -1,0 +1,33 @@
+# How the kit's programs are linked, and variants of a program built from
+# its own sources for the tests.
+
+# The kit's programs run once per test, thousands of times in a session, so
+# they are linked statically (static-pie): no loader and no shared
+# libraries to map at each start. Sanitizer builds cannot, and turn it off.
+function(kit_program target)
+  if(SUSPECTS_STATIC_PROGRAMS)
+    set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    target_link_options(${target} PRIVATE -static-pie)
+  endif()
+endfunction()
+
+# <program>_<variant>: the sources, include folders, definitions, options
+# and libraries of <program> in a new executable, so that a test build can
+# link something more into the same program.
+function(add_program_variant program variant)
+  get_target_property(sources ${program} SOURCES)
+  get_target_property(folder ${program} SOURCE_DIR)
+  set(absolute_sources)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}")
+    list(APPEND absolute_sources "${source}")
+  endforeach()
+  add_executable(${program}_${variant} ${absolute_sources})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES
+                   LINK_OPTIONS POSITION_INDEPENDENT_CODE)
+    get_target_property(value ${program} ${property})
+    if(value)
+      set_property(TARGET ${program}_${variant} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+endfunction()
