@@ -11,18 +11,25 @@ function(kit_program target)
   endif()
 endfunction()
 
-# <program>_<variant>: the sources, include folders, definitions, options
-# and libraries of <program> in a new executable, so that a test build can
-# link something more into the same program.
-function(add_program_variant program variant)
-  get_target_property(sources ${program} SOURCES)
-  get_target_property(folder ${program} SOURCE_DIR)
+# The sources of <target> as absolute paths, for building them again
+# elsewhere.
+function(absolute_sources_of out target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
   set(absolute_sources)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}")
     list(APPEND absolute_sources "${source}")
   endforeach()
-  add_executable(${program}_${variant} ${absolute_sources})
+  set(${out} ${absolute_sources} PARENT_SCOPE)
+endfunction()
+
+# <program>_<variant>: the sources, include folders, definitions, options
+# and libraries of <program> in a new executable, so that a test build can
+# link something more into the same program.
+function(add_program_variant program variant)
+  absolute_sources_of(sources ${program})
+  add_executable(${program}_${variant} ${sources})
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES
                    LINK_OPTIONS POSITION_INDEPENDENT_CODE)
     get_target_property(value ${program} ${property})
