@@ -37,6 +37,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -388,6 +389,17 @@ SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::str
   return files;
 }
 
+bool SandboxShows(const std::string& path) {
+  fs::path normal = fs::path(path).lexically_normal();
+  auto under = [&normal](const char* folder) {
+    fs::path prefix(folder);
+    return std::mismatch(prefix.begin(), prefix.end(), normal.begin(), normal.end()).first ==
+           prefix.end();
+  };
+  return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), under) ||
+         std::any_of(std::begin(SystemLinksOrFolders), std::end(SystemLinksOrFolders), under);
+}
+
 void RemoveSandboxFiles(const SandboxFiles& files) {
   std::error_code error;
   if (!files.folder.empty()) fs::remove_all(files.folder, error);
@@ -413,6 +425,10 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
                            "--size", size, "--tmpfs", SandboxWorkFolder});
   for (const SandboxBind& bind : files.binds) {
     argv.insert(argv.end(), {"--ro-bind", bind.outside, bind.inside});
+  }
+  for (const std::string& variable : files.env) {
+    size_t equals = variable.find('=');
+    argv.insert(argv.end(), {"--setenv", variable.substr(0, equals), variable.substr(equals + 1)});
   }
   argv.insert(argv.end(), {"--chdir", SandboxWorkFolder, "--", files.init,
                            std::to_string(limits.processes), files.program});

@@ -44,7 +44,11 @@ struct SandboxFiles {
   std::string init;             // sandbox_init inside the sandbox
   std::string program;          // the program inside the sandbox
   std::vector<SandboxBind> binds;
+  std::vector<std::string> env;  // NAME=VALUE set inside; nothing else is
 };
+
+// Whether the sandbox shows this absolute path of the system.
+bool SandboxShows(const std::string& path);
 
 // Finds bwrap on PATH and copies init_program and program. Throws
 // std::runtime_error with one line naming what is missing.
