@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "tools/judge/files.h"
+#include "tools/judge/isolated_run.h"
 #include "tools/judge/options.h"
 #include "tools/judge/report.h"
 #include "tools/judge/run_test.h"
@@ -34,6 +36,7 @@ struct Session {
   judge::Programs programs;
   judge::Limits limits;
   std::vector<judge::TestCase> tests;
+  std::optional<judge::IsolatedSetup> isolated;  // with --isolate
 };
 
 fs::path OwnFolder() {
@@ -62,6 +65,27 @@ void CheckWritableFolder(const fs::path& folder, const std::string& what) {
   }
 }
 
+// The interactor and sandbox_init beside the judge, the sandbox's copies
+// of the programs, and a first empty sandbox to see that one can be made.
+void PrepareIsolation(Session& session) {
+  judge::IsolatedSetup setup;
+  setup.interactor = CheckedProgram((OwnFolder() / "interactor").string(), "interactor");
+  std::string init = CheckedProgram((OwnFolder() / "sandbox_init").string(), "sandbox program");
+  try {
+    setup.sandbox = judge::PrepareSandboxFiles(init, session.programs.solution);
+  } catch (const std::runtime_error& error) {
+    throw judge::UsageError(error.what());
+  }
+  setup.limits = judge::SandboxLimitsFor(session.limits);
+  setup.keep_work = session.options.keep_dir.has_value();
+  std::string problem = judge::SandboxProblem(setup.sandbox, setup.limits);
+  if (!problem.empty()) {
+    judge::RemoveSandboxFiles(setup.sandbox);
+    throw judge::UsageError("--isolate: " + problem);
+  }
+  session.isolated = setup;
+}
+
 Session PrepareSession(const judge::Options& options) {
   Session session;
   session.options = options;
@@ -84,6 +108,7 @@ Session PrepareSession(const judge::Options& options) {
     fs::create_directories(*options.keep_dir, error);
     CheckWritableFolder(*options.keep_dir, "into --keep folder");
   }
+  if (options.isolate) PrepareIsolation(session);  // last: it leaves files to remove
   return session;
 }
 
@@ -120,7 +145,14 @@ judge::TestReport JudgeOne(const Session& session, const judge::TestCase& test) 
   }
   judge::TestReport report;
   try {
-    report = judge::RunTest(test, session.programs, session.limits, Interrupted);
+    judge::SolutionRunner runner;
+    if (session.isolated) {
+      runner = [&session](const std::string& folder) {
+        judge::IsolatedRun run = judge::RunIsolated(*session.isolated, folder, Interrupted);
+        return judge::SolutionOutcome{run.solution, run.message};
+      };
+    }
+    report = judge::RunTest(test, session.programs, session.limits, Interrupted, runner);
   } catch (const std::exception& error) {
     report = judge::SkippedTest(test, error.what());
     report.verdict = judge::Verdict::NoVerdict;
@@ -166,6 +198,7 @@ int Main(const std::vector<std::string>& args) {
   }
 
   std::vector<judge::TestReport> reports = JudgeAll(session);
+  if (session.isolated) judge::RemoveSandboxFiles(session.isolated->sandbox);
   if (Interrupted) {
     std::fputs("judge: interrupted\n", stderr);
     return 130;

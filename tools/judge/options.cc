@@ -15,6 +15,9 @@ const char* const HelpText =
     "from the judge's own folder), in name order, each in a fresh folder with\n"
     "the test as Input.Txt, between stopwatch_start and stopwatch_read. Prints\n"
     "a table of verdicts, Test calls, times and peak memory, and a summary.\n"
+    "With --isolate, SOLUTION is built with grader_stub instead: it runs in a\n"
+    "sandbox (bubblewrap) and talks to the interactor, which referees it from\n"
+    "outside and alone writes the log and the verdict.\n"
     "\n"
     "Options:\n"
     "  --time-limit SECONDS  kill a run that takes longer (wall or CPU time);\n"
@@ -27,6 +30,8 @@ const char* const HelpText =
     "  --keep DIR            keep the folders of the tests that did not pass\n"
     "                        in DIR/<test name>\n"
     "  --keep-all            with --keep: keep the folders of all tests\n"
+    "  --isolate             run the solution (built with grader_stub) in a\n"
+    "                        sandbox, refereed by the interactor from outside\n"
     "  --stopwatch-dir DIR   where stopwatch_start and stopwatch_read are\n"
     "                        (default: the judge's own folder)\n"
     "  -h, --help            this text\n"
@@ -102,6 +107,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.max_n = static_cast<int>(PositiveWhole(ValueOf(args, i, "--max-n"), "--max-n"));
     } else if (Matches(arg, "--json")) {
       options.json_file = ValueOf(args, i, "--json");
+    } else if (arg == "--isolate") {
+      options.isolate = true;
     } else if (Matches(arg, "--keep-all")) {
       if (arg != "--keep-all") throw UsageError("--keep-all takes no value");
       options.keep_all = true;

@@ -139,7 +139,7 @@ TestReport SkippedTest(const TestCase& test, const std::string& reason) {
 }
 
 TestReport RunTest(const TestCase& test, const Programs& programs, const Limits& limits,
-                   const std::atomic<bool>& interrupted) {
+                   const std::atomic<bool>& interrupted, const SolutionRunner& runner) {
   TestReport report;
   report.name = test.name;
   report.size = test.size;
@@ -148,8 +148,14 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
 
   std::string start_problem = RunStopwatch(programs.stopwatch_start, folder, interrupted, nullptr);
-  ChildRun run = RunChild(programs.solution, folder, limits, folder + "/solution.stdout",
-                          folder + "/solution.stderr", interrupted);
+  SolutionOutcome outcome;
+  if (runner) {
+    outcome = runner(folder);
+  } else {
+    outcome.run = RunChild(programs.solution, folder, limits, folder + "/solution.stdout",
+                           folder + "/solution.stderr", interrupted);
+  }
+  const ChildRun& run = outcome.run;
   std::string elapsed;
   std::string read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
 
@@ -170,6 +176,7 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
     report.message =
         MessageFor(report, run, limits, stdout_text, stderr_text, log, log_bytes.has_value());
   }
+  if (!outcome.message.empty()) report.message = outcome.message;
   if (start_problem.empty() && read_problem.empty()) {
     report.stopwatch_s = ParseSeconds(elapsed);
     if (!report.stopwatch_s) AddNote(report.message, "stopwatch_read printed '" + elapsed + "'");

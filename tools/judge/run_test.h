@@ -4,6 +4,7 @@
 #define SUSPECTS_TOOLS_JUDGE_RUN_TEST_H
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,10 +42,21 @@ struct TestReport {
 // A test not run (more suspects than --max-n).
 TestReport SkippedTest(const TestCase& test, const std::string& reason);
 
-// Runs the test; the report's folder holds what the run left.
-// Throws std::runtime_error when no scratch folder can be made.
+// A run of the solution in the test's folder that leaves its standard
+// output and error there as "solution.stdout" and "solution.stderr" (as
+// judge --isolate runs it); message, unless "", says why the test failed
+// better than the run does.
+struct SolutionOutcome {
+  ChildRun run;
+  std::string message;
+};
+using SolutionRunner = std::function<SolutionOutcome(const std::string& folder)>;
+
+// Runs the test; the report's folder holds what the run left. Without a
+// runner the solution runs in the folder itself. Throws std::runtime_error
+// when no scratch folder can be made.
 TestReport RunTest(const TestCase& test, const Programs& programs, const Limits& limits,
-                   const std::atomic<bool>& interrupted);
+                   const std::atomic<bool>& interrupted, const SolutionRunner& runner = nullptr);
 
 // Moves the test's folder to keep_dir/<name> (replacing an older one), or
 // removes it when keep_dir is "".

@@ -27,9 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -41,6 +39,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "tools/judge/launch.h"
 #include "tools/judge/process_tree.h"
 #include "tools/judge/sandbox_init.h"
 
@@ -52,8 +51,6 @@ const char* const SandboxWorkFolder = "/box";
 
 namespace {
 
-// The user bwrap runs as when the judge is root, and the sandbox's user.
-constexpr uid_t NobodyId = 65534;
 constexpr int WatchIntervalMs = 5;
 // Entries copied of the working folder at most (a tmpfs may hold very many
 // empty files).
@@ -115,53 +112,6 @@ Pipe MakePipe() {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-struct LaunchSetup {
-  const char* bwrap;
-  char** argv;
-  int fds[7];        // become 0 to 6 in the child; -1: closed
-  int exec_report;   // the exec failure's errno goes here
-  rlimit cpu, file_size;
-  bool drop_root;
-};
-
-// In the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecBwrap(const LaunchSetup& setup) {
-  int moved[7];
-  for (int i = 0; i < 7; i++) moved[i] = setup.fds[i] >= 0 ? fcntl(setup.fds[i], F_DUPFD, 64) : -1;
-  int report = fcntl(setup.exec_report, F_DUPFD_CLOEXEC, 64);
-  for (int i = 0; i < 7; i++) {
-    if (moved[i] >= 0) {
-      dup2(moved[i], i);
-    } else {
-      close(i);
-    }
-  }
-  if (syscall(SYS_close_range, 7u, static_cast<unsigned>(report) - 1, 0u) != 0 ||
-      syscall(SYS_close_range, static_cast<unsigned>(report) + 1, ~0u, 0u) != 0) {
-    for (int fd = 7; fd < 4096; fd++) {
-      if (fd != report) close(fd);
-    }
-  }
-  setsid();
-  rlimit no_core = {0, 0};
-  bool ready = setrlimit(RLIMIT_CPU, &setup.cpu) == 0 &&
-               setrlimit(RLIMIT_FSIZE, &setup.file_size) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0;
-  if (ready && setup.drop_root) {
-    ready = setgroups(0, nullptr) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
-            setresuid(NobodyId, NobodyId, NobodyId) == 0;
-  }
-  // After the change of user, which clears it: bwrap dies with the judge.
-  if (ready) ready = prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
-  if (ready) {
-    char* no_environment[] = {nullptr};
-    execve(setup.bwrap, setup.argv, no_environment);
-  }
-  int error = errno;
-  ssize_t ignored = write(report, &error, sizeof error);
-  (void)ignored;
-  _exit(127);
 }
 
 // Up to SandboxOutputCap of a stream, the rest dropped as it comes.
@@ -440,51 +390,34 @@ SandboxRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::vector<std::string>& args, const SandboxIo& io,
                         const std::atomic<bool>& interrupted) {
   SandboxRun run;
-  std::vector<std::string> arguments = BwrapArguments(files, limits, args);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe(),
-       exec_report = MakePipe();
-  bool ready = null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 &&
-               release.read >= 0 && exec_report.read >= 0;
+  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe();
   rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
   rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
-  LaunchSetup setup = {files.bwrap.c_str(),
-                       argv.data(),
-                       {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read},
-                       exec_report.write,
-                       {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1},
-                       {file_size, file_size},
-                       geteuid() == 0};
-  pid_t pid = -1;
+  LaunchSpec spec;
+  spec.argv = BwrapArguments(files, limits, args);
+  spec.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read};
+  spec.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
+                  {RLIMIT_FSIZE, {file_size, file_size}},
+                  {RLIMIT_CORE, {0, 0}}};
+  spec.clear_environment = true;
+  spec.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   double start_ms = NowMs();
-  if (ready) {
-    pid = fork();
-    if (pid == 0) ExecBwrap(setup);
+  pid_t pid = -1;
+  if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && release.read >= 0) {
+    pid = Launch(spec, run.error);
+  } else {
+    run.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
-  int fork_errno = errno;
-  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read, &exec_report.write}) {
-    CloseFd(*fd);
-  }
+  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read}) CloseFd(*fd);
   if (io.fd3 >= 0) close(io.fd3);
   if (io.fd4 >= 0) close(io.fd4);
-  int exec_errno = 0;
-  if (pid > 0 && read(exec_report.read, &exec_errno, sizeof exec_errno) == sizeof exec_errno) {
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-    fork_errno = exec_errno;
-  }
   if (pid > 0) {
     fcntl(out.read, F_SETFL, O_NONBLOCK);
     fcntl(err.read, F_SETFL, O_NONBLOCK);
     Watch(pid, start_ms, limits, io, interrupted, run).Run(out.read, err.read, report.read, release.write);
-  } else {
-    run.error = "cannot start " + files.bwrap + ": " + std::strerror(fork_errno);
   }
-  for (int* fd : {&out.read, &err.read, &report.read, &release.write, &exec_report.read}) CloseFd(*fd);
+  for (int* fd : {&out.read, &err.read, &report.read, &release.write}) CloseFd(*fd);
   return run;
 }
 
