@@ -1,4 +1,4 @@
-# How the kit's programs are linked, and variants of a program built from
+# How the kit's programs are linked and where they land, and variants of a program built from
 # its own sources for the tests.
 
 # The kit's programs run once per test, thousands of times in a session, so
@@ -9,6 +9,13 @@ function(kit_program target)
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
     target_link_options(${target} PRIVATE -static-pie)
   endif()
+endfunction()
+
+# kit_bin_program(<target>...): the kit's own programs, the ones installed,
+# land in bin/ of the build tree as under an install prefix, so that a tool
+# finds its companions beside itself.
+function(kit_bin_program)
+  set_target_properties(${ARGN} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
 # The sources of <target> as absolute paths, for building them again

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "runtime/runtime.h"
+
 enum PlatformCall : uint8_t {
   CallOpenRead,
   CallCreate,
@@ -41,15 +43,8 @@ void PlatformWriteError(const char* bytes, int32_t count);
 // address in the outermost frame of the program.
 void PlatformStart(void* stack_top);
 
-// The wall clock (CLOCK_REALTIME) as a time of day in the local time zone,
-// TZ honoured. Second is 60 during a leap second. The clock cannot fail; a
-// time the C library cannot convert reads as midnight.
-struct PlatformTimeOfDay {
-  int32_t Hour;
-  int32_t Minute;
-  int32_t Second;
-  int32_t Nanosecond;
-};
+// The wall clock (CLOCK_REALTIME) behind LocalTimeOfDay.
+using PlatformTimeOfDay = TimeOfDay;
 void PlatformLocalTimeOfDay(PlatformTimeOfDay& now);
 // Test seam: when set, it fills in the time instead of the clock.
 using PlatformClockHook = void (*)(PlatformTimeOfDay& now);

@@ -97,6 +97,23 @@ int32_t SubtractChecked(int32_t a, int32_t b, const char* file = __builtin_FILE(
 
 uint16_t Random(uint16_t n);
 
+// ---- Outside the text files -------------------------------------------------
+
+// Straight to the process's standard error, past Input and Output (for a
+// word to whoever runs the program); failures are ignored.
+void WriteError(const char* bytes, int32_t count);
+
+// The wall clock as a time of day in the local time zone, TZ honoured.
+// Second is 60 during a leap second. The clock cannot fail; a time the C
+// library cannot convert reads as midnight.
+struct TimeOfDay {
+  int32_t Hour;
+  int32_t Minute;
+  int32_t Second;
+  int32_t Nanosecond;
+};
+void LocalTimeOfDay(TimeOfDay& now);
+
 // ---- The program -----------------------------------------------------------
 
 // Defined by every program linked with the runtime.

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "grader/grader.h"
-#include "runtime/platform.h"
 #include "runtime/runtime.h"
 
 // The largest N whose full survey, N(N - 1)/2 calls, stays within the
@@ -74,7 +73,7 @@ static void Survey() {
 // More suspects than the tables hold: name nobody and let the grader judge.
 static void Refuse() {
   static const char message[] = "suspects: this solution handles at most 200 suspects\r\n";
-  PlatformWriteError(message, sizeof message - 1);
+  WriteError(message, sizeof message - 1);
   Stop(0);
 }
 

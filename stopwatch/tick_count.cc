@@ -2,7 +2,7 @@
 // so that it does not drift over a day.
 #include "stopwatch/tick_count.h"
 
-#include "runtime/platform.h"
+#include "runtime/runtime.h"
 
 int32_t TicksSinceMidnight(int32_t hour, int32_t minute, int32_t second, int32_t nanosecond) {
   // A leap second holds the count where the second before it ended, so the
@@ -25,7 +25,7 @@ int32_t TicksSinceMidnight(int32_t hour, int32_t minute, int32_t second, int32_t
 }
 
 int32_t ReadTimer() {
-  PlatformTimeOfDay now;
-  PlatformLocalTimeOfDay(now);
+  TimeOfDay now;
+  LocalTimeOfDay(now);
   return TicksSinceMidnight(now.Hour, now.Minute, now.Second, now.Nanosecond);
 }
