@@ -1,8 +1,9 @@
-// Running a program under limits.
+// Starting a program and watching it under limits.
 //
-// The time limit is wall time: a watch loop kills the program once it has
+// The time limit is wall time: the watch loop kills the program once it has
 // run longer than the limit, and RLIMIT_CPU, a little above it, stops a
-// program that would spin on even if the judge could not watch it.
+// program that would spin on even if the judge could not watch it (with many
+// threads it runs out long before the wall time does).
 //
 // The memory limit is watched rather than imposed. RLIMIT_AS counts address
 // space, and a program built with AddressSanitizer reserves terabytes of it
@@ -13,6 +14,7 @@
 // between two looks.
 #include "tools/judge/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -21,11 +23,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace judge {
 
@@ -37,10 +41,6 @@ double NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double Ms(const timeval& tv) {
-  return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
 }
 
 // The resident high-water mark of a running process, in KiB; 0 when gone.
@@ -58,136 +58,230 @@ long ResidentPeakKib(pid_t pid) {
   return line == nullptr ? 0 : std::strtol(line + 6, nullptr, 10);
 }
 
-struct ChildSetup {
-  const char* program;
-  const char* dir;
-  int null_fd, out_fd, err_fd;
-  int report_fd;  // the exec failure's errno goes here
-  int max_fd;
-  rlimit cpu;
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The file actions and attributes of one start, released with it.
+class SpawnPlan {
+ public:
+  explicit SpawnPlan(const StartSpec& spec) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+    const int count = static_cast<int>(spec.fds.size());
+    for (int k = 0; k < count; k++) {
+      int fd = spec.fds[k];
+      if (fd < 0) {
+        posix_spawn_file_actions_addopen(&actions_, k, "/dev/null", O_RDWR, 0);
+        continue;
+      }
+      // A source below the count could be overwritten by an earlier dup2.
+      if (fd < count) {
+        fd = fcntl(fd, F_DUPFD_CLOEXEC, count);
+        lifted_.push_back(fd);
+      }
+      posix_spawn_file_actions_adddup2(&actions_, fd, k);
+    }
+    if (!spec.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, spec.dir.c_str());
+    posix_spawn_file_actions_addclosefrom_np(&actions_, count);
+
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+
+  ~SpawnPlan() {
+    for (int fd : lifted_) {
+      if (fd >= 0) close(fd);
+    }
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+
+  SpawnPlan(const SpawnPlan&) = delete;
+  SpawnPlan& operator=(const SpawnPlan&) = delete;
+
+  bool Ready() const { return std::find(lifted_.begin(), lifted_.end(), -1) == lifted_.end(); }
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+  const posix_spawnattr_t* Attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+  std::vector<int> lifted_;
 };
 
-// Closes the files the judge's other threads hold, but for keep_fd.
-void CloseInheritedFiles(int keep_fd, int max_fd) {
-  unsigned keep = static_cast<unsigned>(keep_fd);
-  bool closed = (keep == 3 || syscall(SYS_close_range, 3u, keep - 1, 0u) == 0) &&
-                syscall(SYS_close_range, keep + 1, ~0u, 0u) == 0;
-  for (int fd = 3; !closed && fd < max_fd; fd++) {  // a kernel without close_range
-    if (fd != keep_fd) close(fd);
-  }
-}
-
-// In the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecChild(const ChildSetup& setup) {
-  dup2(setup.null_fd, 0);
-  dup2(setup.out_fd, 1);
-  dup2(setup.err_fd, 2);
-  CloseInheritedFiles(setup.report_fd, setup.max_fd);
-  setrlimit(RLIMIT_CPU, &setup.cpu);
-  if (chdir(setup.dir) == 0) {
-    char* argv[] = {const_cast<char*>(setup.program), nullptr};
-    execv(setup.program, argv);
-  }
-  int error = errno;
-  ssize_t ignored = write(setup.report_fd, &error, sizeof error);
-  (void)ignored;
-  _exit(127);
-}
-
-rlimit CpuBackstop(double time_s) {
-  if (time_s <= 0) return {RLIM_INFINITY, RLIM_INFINITY};
-  rlim_t soft = static_cast<rlim_t>(std::ceil(time_s)) + 1;
-  return {soft, soft + 1};
-}
-
-// Waits for the end, killing the program when it goes past a limit.
-void WatchChild(pid_t pid, double start_ms, const Limits& limits,
-                const std::atomic<bool>& interrupted, ChildRun& run) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, WNOHANG, &usage) != pid) {
-    if (run.overrun == Overrun::None) {
-      if (interrupted) {
-        run.overrun = Overrun::Interrupted;
-      } else if (limits.time_s > 0 && NowMs() - start_ms > limits.time_s * 1000.0) {
-        run.overrun = Overrun::Time;
-      } else if (limits.memory_kib > 0 && ResidentPeakKib(pid) > limits.memory_kib) {
-        run.overrun = Overrun::Memory;
-      }
-      if (run.overrun != Overrun::None) kill(pid, SIGKILL);
+// Reads what is there without waiting; false once the pipe is at its end.
+bool Drain(const CapturePipe& pipe) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(pipe.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      pipe.into->Append(buffer, static_cast<size_t>(n));
+      continue;
     }
-    if (pidfd >= 0) {
-      pollfd ended = {pidfd, POLLIN, 0};
-      poll(&ended, 1, WatchIntervalMs);  // wakes as soon as the program ends
-    } else {
-      usleep(1000);
-    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && errno == EAGAIN;
   }
-  run.wall_ms = NowMs() - start_ms;
-  if (pidfd >= 0) close(pidfd);
+}
 
-  run.cpu_ms = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-  run.peak_kib = usage.ru_maxrss;
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  if (run.overrun != Overrun::None) return;
+// The overrun that the loop sees while the program runs, or None.
+Overrun OverrunNow(pid_t pid, double start_ms, const Limits& limits,
+                   const std::atomic<bool>& interrupted) {
+  if (interrupted) return Overrun::Interrupted;
+  if (limits.time_s > 0 && NowMs() - start_ms > limits.time_s * 1000.0) return Overrun::Time;
+  if (limits.memory_kib > 0 && ResidentPeakKib(pid) > limits.memory_kib) return Overrun::Memory;
+  return Overrun::None;
+}
+
+// The overrun that only the end shows: the CPU backstop's signal, CPU time
+// spent faster than wall time, a peak between two looks.
+Overrun OverrunAfter(const ChildRun& run, const Limits& limits) {
   double limit_ms = limits.time_s * 1000.0;
-  if (limits.time_s > 0 && (run.wall_ms > limit_ms || run.cpu_ms > limit_ms || run.signal == SIGXCPU)) {
-    run.overrun = Overrun::Time;
-  } else if (limits.memory_kib > 0 && run.peak_kib > limits.memory_kib) {
-    run.overrun = Overrun::Memory;
-  }
+  if (limits.time_s > 0 && (run.signal == SIGXCPU || run.cpu_ms > limit_ms)) return Overrun::CpuTime;
+  if (limits.time_s > 0 && run.wall_ms > limit_ms) return Overrun::Time;
+  if (limits.memory_kib > 0 && run.peak_kib > limits.memory_kib) return Overrun::Memory;
+  return Overrun::None;
 }
 
-int OpenOutput(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+StartSpec::Rlimit CpuBackstop(double time_s) {
+  if (time_s <= 0) return {RLIMIT_CPU, {RLIM_INFINITY, RLIM_INFINITY}};
+  rlim_t soft = static_cast<rlim_t>(std::ceil(time_s)) + 1;
+  return {RLIMIT_CPU, {soft, soft + 1}};
 }
 
 }  // namespace
 
+Started StartProcess(const StartSpec& spec) {
+  Started started;
+  const std::string& program = spec.argv.at(0);
+  SpawnPlan plan(spec);
+  if (!plan.Ready()) {
+    started.error = "cannot run " + program + ": " + std::strerror(errno);
+    return started;
+  }
+  std::vector<char*> argv = CStrings(spec.argv);
+  std::vector<char*> env = CStrings(spec.env);
+  started.start_ms = NowMs();
+  int error = 0;
+  {
+    StartLock lock;
+    error = posix_spawn(&started.pid, program.c_str(), plan.Actions(), plan.Attributes(),
+                        argv.data(), spec.env.empty() ? environ : env.data());
+    if (error == 0) MarkGroupRunning(started.pid);
+  }
+  if (error != 0) {
+    started.pid = -1;
+    started.error = "cannot run " + program + ": " + std::strerror(error);
+    return started;
+  }
+  for (const StartSpec::Rlimit& limit : spec.rlimits) {
+    if (prlimit(started.pid, static_cast<__rlimit_resource>(limit.resource), &limit.value,
+                nullptr) != 0) {
+      started.error = "cannot limit " + program + ": " + std::strerror(errno);
+      ChildRun ignored;
+      int status = 0;
+      EndGroup(started.pid, status, ignored);
+      started.pid = -1;
+      return started;
+    }
+  }
+  return started;
+}
+
+void Capture::Append(const char* bytes, size_t count) {
+  total_ += count;
+  size_t to_head = std::min(count, Cap - head_.size());
+  head_.append(bytes, to_head);
+  if (count == to_head) return;
+  tail_.append(bytes + to_head, count - to_head);
+  if (tail_.size() > 2 * TailCap) tail_.erase(0, tail_.size() - TailCap);
+}
+
+std::string Capture::Text() const {
+  size_t tail_kept = std::min(tail_.size(), TailCap);
+  size_t dropped = total_ - head_.size() - tail_kept;
+  std::string text = head_;
+  if (dropped > 0) text += "\n[" + std::to_string(dropped) + " bytes not kept]\n";
+  return text + tail_.substr(tail_.size() - tail_kept);
+}
+
+void WaitWithLimits(const Started& leader, const Limits& limits,
+                    const std::atomic<bool>& interrupted,
+                    const std::vector<CapturePipe>& captures, ChildRun& run) {
+  const pid_t pid = leader.pid;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  std::vector<pollfd> watched = {{pidfd, POLLIN, 0}};
+  for (const CapturePipe& pipe : captures) watched.push_back({pipe.fd, POLLIN, 0});
+  // Without a pidfd nothing wakes the loop at the end: look more often.
+  const int interval_ms = pidfd >= 0 ? WatchIntervalMs : 1;
+  double next_look_ms = 0;
+  for (;;) {
+    poll(watched.data(), watched.size(), interval_ms);
+    for (size_t k = 0; k < captures.size(); k++) {
+      pollfd& pipe = watched[k + 1];
+      if (pipe.fd >= 0 && pipe.revents != 0 && !Drain(captures[k])) pipe.fd = -1;
+    }
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      break;  // ended, and not reaped yet: its group's number stays taken
+    }
+    double now = NowMs();
+    if (run.overrun != Overrun::None || now < next_look_ms) continue;
+    next_look_ms = now + WatchIntervalMs;
+    run.overrun = OverrunNow(pid, leader.start_ms, limits, interrupted);
+    if (run.overrun != Overrun::None) kill(-pid, SIGKILL);
+  }
+  run.wall_ms = NowMs() - leader.start_ms;
+  if (pidfd >= 0) close(pidfd);
+
+  int status = 0;
+  EndGroup(pid, status, run);
+  for (const CapturePipe& pipe : captures) Drain(pipe);  // what the group wrote last
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (run.overrun == Overrun::None) run.overrun = OverrunAfter(run, limits);
+}
+
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
-                  const std::string& out_path, const std::string& err_path,
                   const std::atomic<bool>& interrupted) {
   ChildRun run;
-  int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int out_fd = OpenOutput(out_path);
-  int err_fd = err_path == out_path ? out_fd : OpenOutput(err_path);
-  int report[2] = {-1, -1};
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  bool ready = null_fd >= 0 && out_fd >= 0 && err_fd >= 0 && pipe2(report, O_CLOEXEC) == 0;
-
-  pid_t pid = -1;
-  double start_ms = NowMs();
-  if (ready) {
-    ChildSetup setup = {program.c_str(), dir.c_str(), null_fd, out_fd, err_fd, report[1],
-                        static_cast<int>(files.rlim_cur < 4096 ? files.rlim_cur : 4096),
-                        CpuBackstop(limits.time_s)};
-    pid = fork();
-    if (pid == 0) ExecChild(setup);
-  }
-  int setup_errno = errno;
-  for (int fd : {null_fd, out_fd, report[1]}) {
-    if (fd >= 0) close(fd);
-  }
-  if (err_fd >= 0 && err_fd != out_fd) close(err_fd);
-  if (pid < 0) {
-    if (report[0] >= 0) close(report[0]);
-    run.error = std::string("cannot start ") + program + ": " + std::strerror(setup_errno);
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    run.error = std::string("cannot run ") + program + ": " + std::strerror(errno);
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return run;
   }
-
-  int exec_errno = 0;
-  ssize_t got = read(report[0], &exec_errno, sizeof exec_errno);  // ends at exec
-  close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof exec_errno)) {
-    waitpid(pid, nullptr, 0);
-    run.error = std::string("cannot run ") + program + ": " + std::strerror(exec_errno);
-    return run;
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  fcntl(err[0], F_SETFL, O_NONBLOCK);
+  StartSpec spec;
+  spec.argv = {program};
+  spec.dir = dir;
+  spec.fds = {-1, out[1], err[1]};
+  spec.rlimits = {CpuBackstop(limits.time_s)};
+  Started started = StartProcess(spec);
+  close(out[1]);
+  close(err[1]);
+  if (started.pid < 0) {
+    run.error = started.error;
+  } else {
+    run.started = true;
+    WaitWithLimits(started, limits, interrupted, {{out[0], &run.out}, {err[0], &run.err}}, run);
   }
-  run.started = true;
-  WatchChild(pid, start_ms, limits, interrupted, run);
+  close(out[0]);
+  close(err[0]);
   return run;
 }
 

@@ -1,10 +1,25 @@
-// Running one program under limits: its wall time, CPU time and peak memory
-// as the kernel counts them (wait4), and a kill when it goes past a limit.
+// The judge's processes: starting a program as the leader of its own
+// process group, waiting for it under limits while its output is captured,
+// and ending everything it started.
+//
+// The judge is a child subreaper (EnableOrphanReaping), so every process
+// that a run leaves behind becomes the judge's child when its parent ends.
+// A run ends in three steps: its leader's end is noticed without reaping it
+// (so the group's number stays taken), the whole group is killed, and then
+// every orphan that is in no other running group is killed and reaped,
+// until none is left; a process that left the group with setsid ends that
+// way too. Children are started with posix_spawn, never fork(), because the
+// judge runs many threads.
 #ifndef SUSPECTS_TOOLS_JUDGE_CHILD_PROCESS_H
 #define SUSPECTS_TOOLS_JUDGE_CHILD_PROCESS_H
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
 #include <atomic>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace judge {
 
@@ -13,7 +28,55 @@ struct Limits {
   long memory_kib = 0;   // peak resident memory; 0: none
 };
 
-enum class Overrun { None, Time, Memory, Interrupted };
+// What a program is started with.
+struct StartSpec {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::string dir;                // its working folder; "": the judge's
+  // The program's descriptors 0, 1, 2, ...: element k becomes its k (the
+  // judge's own stays open); -1 there opens /dev/null. Nothing else is
+  // inherited.
+  std::vector<int> fds;
+  struct Rlimit {
+    int resource;
+    rlimit value;
+  };
+  // Set with prlimit as soon as the program has been exec'd, before it can
+  // have run for more than an instant: a backstop, not a fence.
+  std::vector<Rlimit> rlimits;
+  std::vector<std::string> env;   // NAME=VALUE; empty: the judge's own
+};
+
+// Starts the program as the leader of a new process group (its pid is the
+// group's id) and marks the group as running. pid -1 and error set when it
+// cannot be started (error: "cannot run PROGRAM: Exec format error").
+struct Started {
+  pid_t pid = -1;
+  double start_ms = 0;  // on the monotonic clock, just before the start
+  std::string error;
+};
+Started StartProcess(const StartSpec& spec);
+
+// Up to Cap bytes of a stream from its start, and its last TailCap bytes;
+// the rest is read and dropped, so a program that writes without end costs
+// neither memory nor disk.
+class Capture {
+ public:
+  static constexpr size_t Cap = 64 * 1024;
+  static constexpr size_t TailCap = 1024;
+
+  void Append(const char* bytes, size_t count);
+  // The bytes kept, with a line saying how many were dropped in between.
+  std::string Text() const;
+  size_t Total() const { return total_; }
+
+ private:
+  std::string head_;
+  std::string tail_;  // a ring once full; tail_start_ is its oldest byte
+  size_t tail_start_ = 0;
+  size_t total_ = 0;
+};
+
+enum class Overrun { None, Time, CpuTime, Memory, Interrupted };
 
 struct ChildRun {
   bool started = false;    // false: it could not be run at all (see error)
@@ -21,17 +84,57 @@ struct ChildRun {
   int exit_code = -1;      // -1 when ended by a signal
   int signal = 0;
   double wall_ms = 0;
-  double cpu_ms = 0;       // user + system
-  long peak_kib = 0;       // the kernel's maximum resident set size
+  double cpu_ms = 0;       // user + system, with the children the judge reaped
+  long peak_kib = 0;       // the largest resident set of it or a child reaped
   Overrun overrun = Overrun::None;
+  Capture out, err;        // standard output and error, when captured
 };
 
-// Runs program (no arguments) in dir with standard input from /dev/null and
-// standard output and error into the files out_path and err_path (which may
-// be the same). interrupted: when it turns true the program is killed.
+// Waits for a started leader to end, reading `captures` (the read ends of
+// pipes, each with the Capture it fills) meanwhile, and kills the group when
+// it goes past a limit or interrupted turns true. Then ends the group and
+// its orphans (EndGroup) and fills in run's exit, times, memory and overrun.
+struct CapturePipe {
+  int fd;  // non-blocking
+  Capture* into;
+};
+void WaitWithLimits(const Started& leader, const Limits& limits,
+                    const std::atomic<bool>& interrupted,
+                    const std::vector<CapturePipe>& captures, ChildRun& run);
+
+// Runs program (no arguments) in dir under limits, standard input from
+// /dev/null, standard output and error captured into run.out and run.err.
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
-                  const std::string& out_path, const std::string& err_path,
                   const std::atomic<bool>& interrupted);
+
+// ---- Process groups and orphans (orphans.cc) -------------------------------
+
+// Makes the judge a child subreaper. Once, before any thread starts.
+void EnableOrphanReaping();
+
+// Kills the group of `leader`, which must not have been reaped yet, reaps
+// the leader into status, and marks the group as no longer running; then
+// kills and reaps every orphan in no running group. The CPU time and peak
+// memory of the leader and of those orphans go into run.
+void EndGroup(pid_t leader, int& status, ChildRun& run);
+
+// Kills and reaps every orphan left; at the judge's end.
+void ReapAllOrphans();
+
+// For StartProcess: the group of a leader just started is running. The
+// lock is held across the start only where the orphan sweep cannot tell the
+// judge's own children from orphans (a kernel without the children list).
+void MarkGroupRunning(pid_t pgid);
+class StartLock {
+ public:
+  StartLock();
+  ~StartLock();
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+
+ private:
+  bool held_;
+};
 
 // "SIGSEGV", and with its description "SIGSEGV (Segmentation fault)".
 std::string SignalAbbreviation(int signal);

@@ -16,20 +16,20 @@
 #include <thread>
 #include <vector>
 
+#include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/isolated_run.h"
 #include "tools/judge/options.h"
 #include "tools/judge/report.h"
-#include "tools/judge/run_test.h"
-#include "tools/judge/test_set.h"
+#include "tools/judge/stop_signals.h"
+#include "tools/judge/test_folder.h"
+#include "tools/judge/test_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<bool> Interrupted{false};
-
-void OnInterrupt(int) { Interrupted = true; }
+const std::atomic<bool>& Interrupted = judge::StopRequested;
 
 struct Session {
   judge::Options options;
@@ -90,11 +90,13 @@ Session PrepareSession(const judge::Options& options) {
   Session session;
   session.options = options;
   session.programs.solution = CheckedProgram(options.solution, "solution");
-  fs::path stopwatch_dir = options.stopwatch_dir ? fs::path(*options.stopwatch_dir) : OwnFolder();
-  session.programs.stopwatch_start =
-      CheckedProgram((stopwatch_dir / "stopwatch_start").string(), "stopwatch program");
-  session.programs.stopwatch_read =
-      CheckedProgram((stopwatch_dir / "stopwatch_read").string(), "stopwatch program");
+  if (options.stopwatch) {
+    fs::path dir = options.stopwatch_dir ? fs::path(*options.stopwatch_dir) : OwnFolder();
+    session.programs.stopwatch_start =
+        CheckedProgram((dir / "stopwatch_start").string(), "stopwatch program");
+    session.programs.stopwatch_read =
+        CheckedProgram((dir / "stopwatch_read").string(), "stopwatch program");
+  }
   session.limits = {options.time_limit_s, options.memory_limit_mib * 1024};
 
   std::string tests = options.tests
@@ -199,9 +201,11 @@ int Main(const std::vector<std::string>& args) {
 
   std::vector<judge::TestReport> reports = JudgeAll(session);
   if (session.isolated) judge::RemoveSandboxFiles(session.isolated->sandbox);
+  judge::ReapAllOrphans();
   if (Interrupted) {
-    std::fputs("judge: interrupted\n", stderr);
-    return 130;
+    std::fprintf(stderr, "judge: interrupted by %s\n",
+                 judge::SignalAbbreviation(judge::StopSignal).c_str());
+    return 128 + judge::StopSignal;
   }
   std::string keep_dir = session.options.keep_dir.value_or("");
   std::fputs(judge::TableText(reports).c_str(), stdout);
@@ -222,7 +226,7 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
+  judge::InstallStopHandlers();
+  judge::EnableOrphanReaping();
   return Main(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,7 +2,12 @@
 // and the exit status for a passing solution and for each way of failing;
 // --max-n, --keep and the usage errors.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,12 +45,14 @@ class Judge : public ::testing::Test {
     dir_.Write("tests/" + name, bytes);
   }
 
-  kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_nobody = false) const {
+  kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_nobody = false,
+                             const std::vector<std::string>& env = {}) const {
     kit_testing::RunOptions options;
     options.args = args;
     options.stdin_null = true;
     options.as_nobody = as_nobody;
     options.env = {"TMPDIR=" + TempDir()};
+    options.env.insert(options.env.end(), env.begin(), env.end());
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }
 
@@ -144,12 +151,18 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
   }
 }
 
-TEST_F(Judge, MeasuresTheRun) {
-  kit_testing::RunResult run = Run({"--json", JsonPath(), SUSPECTS_BIN, TestsDir()});
-  std::string test = JsonTest(Json(), "02-n5");
-  ExpectHas(test, "\"stopwatch_s\": 0.");  // a run of milliseconds
-  EXPECT_EQ(test.find("\"wall_ms\": 0.0,"), std::string::npos) << test;
-  EXPECT_EQ(test.find("\"peak_kib\": 0,"), std::string::npos) << test;
+TEST_F(Judge, MeasuresTheRunAndTimesItWithTheStopwatchOnlyWhenAsked) {
+  for (bool stopwatch : {false, true}) {
+    std::vector<std::string> args = {"--json", JsonPath(), SUSPECTS_BIN, TestsDir()};
+    if (stopwatch) args.insert(args.begin(), "--stopwatch");
+    kit_testing::RunResult run = Run(args);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::string test = JsonTest(Json(), "02-n5");
+    // A run of milliseconds.
+    ExpectHas(test, stopwatch ? "\"stopwatch_s\": 0." : "\"stopwatch_s\": null");
+    EXPECT_EQ(test.find("\"wall_ms\": 0.0,"), std::string::npos) << test;
+    EXPECT_EQ(test.find("\"peak_kib\": 0,"), std::string::npos) << test;
+  }
 }
 
 TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
@@ -186,7 +199,7 @@ TEST_F(Judge, AnInterruptEndsTheRunsAndWritesNoReport) {
   kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   EXPECT_EQ(run.exit_code, 130);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "judge: interrupted\n");
+  EXPECT_EQ(run.err, "judge: interrupted by SIGINT\n");
   EXPECT_FALSE(fs::exists(JsonPath()));
 }
 
@@ -235,7 +248,12 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
       {"bad job count", {"-j0", SUSPECTS_BIN}, "-j needs"},
       {"option without its value", {SUSPECTS_BIN, "--max-n"}, "--max-n needs a value"},
       {"keep-all alone", {"--keep-all", SUSPECTS_BIN, TestsDir()}, "--keep-all needs --keep"},
-      {"no stopwatch", {"--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN, TestsDir()}, "stopwatch_start"},
+      {"no stopwatch", {"--stopwatch", "--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN, TestsDir()}, "stopwatch_start"},
+      {"stopwatch folder alone", {"--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN}, "--stopwatch-dir needs --stopwatch"},
+      {"N that wraps to 1", {"--max-n", "4294967297", SUSPECTS_BIN}, "--max-n needs a whole number from 1 to 10000"},
+      {"N that wraps negative", {"--max-n", "2147483648", SUSPECTS_BIN}, "--max-n needs"},
+      {"N above the grader's", {"--max-n", "10001", SUSPECTS_BIN}, "--max-n needs"},
+      {"memory limit that overflows", {"--memory-limit", "9223372036854775807", SUSPECTS_BIN}, "--memory-limit needs"},
       {"JSON into a missing folder", {"--json", dir_.PathOf("none/r.json"), SUSPECTS_BIN, TestsDir()}, "cannot write"},
   };
   for (const UsageCase& c : cases) {
@@ -262,11 +280,135 @@ TEST_F(Judge, RefusesAnUnreadableTest) {
   ExpectHas(run.err, "cannot read test '" + TestsDir() + "/03-locked': Permission denied");
 }
 
+// ---- Solutions that work against the judge --------------------------------
+
+// The total size of the files under dir.
+uintmax_t FolderBytes(const std::string& dir) {
+  uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+TEST_F(Judge, EndsEveryProcessARunLeavesBehind) {
+  std::string markers = dir_.PathOf("markers");
+  fs::create_directory(markers);
+  fs::permissions(markers, fs::perms::all);
+  kit_testing::RunResult run = Run({"-j", "1", TestPrograms + "/judge_leaves_processes", TestsDir()},
+                                   false, {"JUDGE_TEST_MARKERS=" + markers});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(run.out, "2 tests: 0 passed, 2 failed");
+  sleep(2);  // the markers would have been written a second after the pids
+  for (const char* name : {"child", "grandchild"}) {
+    SCOPED_TRACE(name);
+    std::string pid = kit_testing::ReadFileBytes(markers + "/" + name + ".pid");
+    ASSERT_NE(pid, "") << "the solution did not start it";
+    EXPECT_FALSE(fs::exists(markers + "/" + name + ".marker"));
+    EXPECT_TRUE(kill(std::stoi(pid), 0) != 0 && errno == ESRCH) << "process " << pid << " is left";
+  }
+}
+
+TEST_F(Judge, KeepsOnlyTheStartAndTheEndOfOutputWithoutEnd) {
+  std::string keep = dir_.PathOf("kept");
+  kit_testing::RunResult run = Run({"--time-limit", "1", "--keep", keep, "-j", "1",
+                                    TestPrograms + "/judge_floods_output", TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(TableRow(run, "02-n5"), "time limit");
+  for (const char* stream : {"solution.stdout", "solution.stderr"}) {
+    std::string kept = kit_testing::ReadFileBytes(keep + "/02-n5/" + stream);
+    EXPECT_LE(kept.size(), 70u * 1024) << stream;
+    ExpectHas(kept, " bytes not kept]");
+  }
+  EXPECT_LE(FolderBytes(keep), 4u * 70 * 1024);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);  // the judge's peak, and its solutions'
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "KiB";
+}
+
+TEST_F(Judge, IgnoresSignalsFromTheRuns) {
+  kit_testing::RunResult run = Run({"--json", JsonPath(), TestPrograms + "/judge_signals_the_judge",
+                                    TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(TableRow(run, "01-n3-example"), "passed");
+  ExpectHas(TableRow(run, "02-n5"), "not passed");
+  ExpectHas(run.out, "2 tests: 1 passed, 1 failed");
+  ExpectHas(Json(), "\"summary\": {\"total\": 2");
+}
+
+TEST_F(Judge, ShowsWhatASolutionWritesAsOneLineOfValidText) {
+  kit_testing::RunResult run = Run({"--json", JsonPath(), TestPrograms + "/judge_writes_control_bytes",
+                                    TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  std::string row = TableRow(run, "02-n5");
+  ExpectHas(row, "not every robber named: gave up:");
+  EXPECT_EQ(row.find('\x1b'), std::string::npos) << row;
+  ExpectHas(row, "\\x1b[1A\\x1b[2K");
+  ExpectHas(row, "АБВ");  // read as Windows-1251, not valid UTF-8
+  EXPECT_EQ(run.out.find("\x1b"), std::string::npos);
+  kit_testing::RunOptions check;
+  check.args = {"-m", "json.tool", JsonPath()};
+  check.stdin_null = true;
+  kit_testing::RunResult tool = kit_testing::RunProgram("/usr/bin/python3", dir_.path(), check);
+  EXPECT_EQ(tool.exit_code, 0) << tool.err;
+}
+
+TEST_F(Judge, RemovesFoldersARunLockedAndKeepsLinksAsLinks) {
+  std::string keep = dir_.PathOf("kept");
+  kit_testing::RunResult run = Run({"--keep", keep, "--keep-all",
+                                    TestPrograms + "/judge_leaves_a_locked_folder", TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.out.find("not removed"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_symlink(keep + "/02-n5/link"));
+  EXPECT_EQ(fs::read_symlink(keep + "/02-n5/link"), "/etc/hostname");
+  EXPECT_TRUE(fs::exists(keep + "/02-n5/locked/inside"));
+  // TearDown: no scratch folder left behind.
+}
+
+// Kept folders on another file system are copied, links still as links.
+TEST_F(Judge, KeepsFoldersOnAnotherFileSystem) {
+  struct stat here{}, shm{};
+  if (stat("/dev/shm", &shm) != 0 || stat(dir_.path().c_str(), &here) != 0 ||
+      here.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second file system to keep into";
+  }
+  kit_testing::ScratchDir tmp_on_shm;  // TMPDIR is on /dev/shm only if that is the default
+  std::string keep = "/dev/shm/judge-test-keep-" + std::to_string(getpid());
+  kit_testing::RunOptions options;
+  options.args = {"--keep", keep, TestPrograms + "/judge_leaves_a_locked_folder", TestsDir()};
+  options.stdin_null = true;
+  options.env = {"TMPDIR=" + TempDir()};
+  kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_TRUE(fs::is_symlink(keep + "/02-n5/link")) << run.out;
+  EXPECT_TRUE(fs::exists(keep + "/02-n5/locked/inside"));
+  std::error_code ignored;
+  fs::remove_all(keep, ignored);
+}
+
+TEST_F(Judge, SaysWhatHappenedToAVerdictWrittenInAnotherFolder) {
+  kit_testing::RunResult run = Run({TestPrograms + "/judge_changes_folder", TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(TableRow(run, "01-n3-example"), "no verdict");
+  ExpectHas(TableRow(run, "01-n3-example"), "did the solution change its working folder?");
+}
+
+TEST_F(Judge, SaysCpuTimeRanOutWhenManyThreadsSpendIt) {
+  AddTest("02-n5", "1\r\n1\r\n");  // one test is enough
+  fs::remove(TestsDir() + "/02-n5");
+  kit_testing::RunResult run = Run({"--time-limit", "3", "--json", JsonPath(),
+                                    TestPrograms + "/judge_spins_many_threads", TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  std::string row = TableRow(run, "01-n3-example");
+  ExpectHas(row, "time limit");
+  ExpectHas(row, "killed: CPU time ran out (");
+}
+
 TEST_F(Judge, HelpDescribesEveryOption) {
   kit_testing::RunResult run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* option : {"--time-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
-                             "--keep-all", "--stopwatch-dir", "Exit status"}) {
+                             "--keep-all", "--stopwatch", "--stopwatch-dir", "Exit status"}) {
     ExpectHas(run.out, option);
   }
 }

@@ -13,8 +13,8 @@ const char* const HelpText =
     "Runs SOLUTION, a program linked with the grader, on every test of the\n"
     "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"
     "from the judge's own folder), in name order, each in a fresh folder with\n"
-    "the test as Input.Txt, between stopwatch_start and stopwatch_read. Prints\n"
-    "a table of verdicts, Test calls, times and peak memory, and a summary.\n"
+    "the test as Input.Txt. Prints a table of verdicts, Test calls, times and\n"
+    "peak memory, and a summary.\n"
     "With --isolate, SOLUTION is built with grader_stub instead: it runs in a\n"
     "sandbox (bubblewrap) and talks to the interactor, which referees it from\n"
     "outside and alone writes the log and the verdict.\n"
@@ -32,7 +32,9 @@ const char* const HelpText =
     "  --keep-all            with --keep: keep the folders of all tests\n"
     "  --isolate             run the solution (built with grader_stub) in a\n"
     "                        sandbox, refereed by the interactor from outside\n"
-    "  --stopwatch-dir DIR   where stopwatch_start and stopwatch_read are\n"
+    "  --stopwatch           also time each run with stopwatch_start and\n"
+    "                        stopwatch_read, run before and after it\n"
+    "  --stopwatch-dir DIR   with --stopwatch: where the two programs are\n"
     "                        (default: the judge's own folder)\n"
     "  -h, --help            this text\n"
     "\n"
@@ -40,6 +42,10 @@ const char* const HelpText =
     "2 for a usage or set-up error (nothing is run then).\n";
 
 namespace {
+
+constexpr int MaxMemoryLimitMib = 1 << 20;  // 1 TiB
+constexpr int MaxJobs = 4096;
+constexpr int MaxSuspectsOption = 10000;
 
 // The value of `name`: "--name=value", "-jVALUE" or the next argument.
 std::string ValueOf(const std::vector<std::string>& args, size_t& i, const std::string& name) {
@@ -61,11 +67,14 @@ bool Matches(const std::string& arg, const std::string& name) {
   return arg.starts_with(name);  // -j4
 }
 
-long PositiveWhole(const std::string& text, const std::string& name) {
-  long value = 0;
+// A whole number from 1 to max, digits only.
+int WholeUpTo(const std::string& text, const std::string& name, int max) {
+  int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw UsageError(name + " needs a whole number of at least 1, not '" + text + "'");
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > max) {
+    throw UsageError(name + " needs a whole number from 1 to " + std::to_string(max) + ", not '" +
+                     text + "'");
   }
   return value;
 }
@@ -98,13 +107,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (Matches(arg, "--time-limit")) {
       options.time_limit_s = PositiveSeconds(ValueOf(args, i, "--time-limit"));
     } else if (Matches(arg, "--memory-limit")) {
-      options.memory_limit_mib = PositiveWhole(ValueOf(args, i, "--memory-limit"), "--memory-limit");
+      options.memory_limit_mib =
+          WholeUpTo(ValueOf(args, i, "--memory-limit"), "--memory-limit", MaxMemoryLimitMib);
     } else if (Matches(arg, "--jobs")) {
-      options.jobs = static_cast<int>(PositiveWhole(ValueOf(args, i, "--jobs"), "--jobs"));
+      options.jobs = WholeUpTo(ValueOf(args, i, "--jobs"), "--jobs", MaxJobs);
     } else if (Matches(arg, "-j")) {
-      options.jobs = static_cast<int>(PositiveWhole(ValueOf(args, i, "-j"), "-j"));
+      options.jobs = WholeUpTo(ValueOf(args, i, "-j"), "-j", MaxJobs);
     } else if (Matches(arg, "--max-n")) {
-      options.max_n = static_cast<int>(PositiveWhole(ValueOf(args, i, "--max-n"), "--max-n"));
+      options.max_n = WholeUpTo(ValueOf(args, i, "--max-n"), "--max-n", MaxSuspectsOption);
     } else if (Matches(arg, "--json")) {
       options.json_file = ValueOf(args, i, "--json");
     } else if (arg == "--isolate") {
@@ -116,6 +126,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.keep_dir = ValueOf(args, i, "--keep");
     } else if (Matches(arg, "--stopwatch-dir")) {
       options.stopwatch_dir = ValueOf(args, i, "--stopwatch-dir");
+    } else if (arg == "--stopwatch") {
+      options.stopwatch = true;
     } else {
       throw UsageError("unknown option '" + arg + "' (see judge --help)");
     }
@@ -126,6 +138,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
   options.solution = positional[0];
   if (positional.size() == 2) options.tests = positional[1];
   if (options.keep_all && !options.keep_dir) throw UsageError("--keep-all needs --keep DIR");
+  if (options.stopwatch_dir && !options.stopwatch) {
+    throw UsageError("--stopwatch-dir needs --stopwatch");
+  }
   return options;
 }
 

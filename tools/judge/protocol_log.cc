@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grader/messages.h"
+#include "tools/judge/shown_text.h"
 
 namespace judge {
 
@@ -32,35 +33,7 @@ bool IsOrdinaryLine(const std::string& line, size_t index) {
          line.starts_with("Result(");
 }
 
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 }  // namespace
-
-std::string Utf8FromCp1251(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    unsigned byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      AppendUtf8(out, byte);
-    } else if (byte >= 0xC0) {
-      AppendUtf8(out, 0x410 + (byte - 0xC0));  // А to я
-    } else if (byte == 0xA8) {
-      AppendUtf8(out, 0x401);  // Ё
-    } else if (byte == 0xB8) {
-      AppendUtf8(out, 0x451);  // ё
-    } else {
-      out += '?';
-    }
-  }
-  return out;
-}
 
 LogSummary ReadProtocolLog(const std::string& bytes) {
   LogSummary summary;
@@ -71,7 +44,7 @@ LogSummary ReadProtocolLog(const std::string& bytes) {
   if (lines.empty()) return summary;
   const std::string& last = lines.back();
   if (last == Grader::MsgTooManyTests) summary.test_calls--;
-  if (!IsOrdinaryLine(last, lines.size() - 1)) summary.error_line = Utf8FromCp1251(last);
+  if (!IsOrdinaryLine(last, lines.size() - 1)) summary.error_line = ShownLine(last);
   return summary;
 }
 

@@ -9,14 +9,11 @@ namespace judge {
 
 struct LogSummary {
   int test_calls = 0;
-  std::string error_line;  // in UTF-8; "" when the log ends on a call line
+  std::string error_line;  // as shown (ShownLine); "" when the log ends on a call line
 };
 
 // bytes: the whole log (CR LF lines, Windows-1251).
 LogSummary ReadProtocolLog(const std::string& bytes);
-
-// Windows-1251 text (ASCII and Cyrillic, all the grader writes) as UTF-8.
-std::string Utf8FromCp1251(const std::string& bytes);
 
 }  // namespace judge
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/judge/run_test.h"
+#include "tools/judge/test_run.h"
 
 namespace judge {
 

@@ -1,6 +1,8 @@
 // Judging one test. The verdict comes from "Result.Txt", unless the run was
 // killed for a limit; the message says why a test failed.
-#include "tools/judge/run_test.h"
+#include "tools/judge/test_run.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "grader/rules.h"
 #include "tools/judge/files.h"
 #include "tools/judge/protocol_log.h"
+#include "tools/judge/shown_text.h"
 
 namespace judge {
 
@@ -30,15 +33,11 @@ std::string MakeScratchFolder() {
   return pattern;
 }
 
-std::string FirstLine(const std::string& text) {
-  return text.substr(0, text.find_first_of("\r\n"));
-}
-
 // The run-time stop message "Runtime error NNN at SSSS:OOOO." in the
 // solution's standard output, or "".
 std::string RunTimeStopMessage(const std::string& out) {
   size_t at = out.rfind("Runtime error ");
-  return at == std::string::npos ? "" : FirstLine(out.substr(at));
+  return at == std::string::npos ? "" : ShownLine(std::string_view(out).substr(at));
 }
 
 // "0.05" as printed by stopwatch_read, or none.
@@ -54,24 +53,24 @@ std::optional<double> ParseSeconds(const std::string& line) {
 std::string RunStopwatch(const std::string& program, const std::string& folder,
                          const std::atomic<bool>& interrupted, std::string* printed) {
   std::string name = fs::path(program).filename().string();
-  std::string out_path = folder + "/" + name + ".out";
-  ChildRun run = RunChild(program, folder, StopwatchLimits, out_path, out_path, interrupted);
-  if (!run.started) return run.error;
-  std::string out = ReadWholeFile(out_path).value_or("");
-  if (printed != nullptr) *printed = FirstLine(out);
+  ChildRun run = RunChild(program, folder, StopwatchLimits, interrupted);
+  if (!run.started) return ShownLine(run.error);
+  std::string out = ShownLine(run.out.Text());
+  if (printed != nullptr) *printed = out;
   if (run.signal != 0) return name + " killed by " + SignalName(run.signal);
   if (run.exit_code != 0) {
-    return name + " exit code " + std::to_string(run.exit_code) +
-           (out.empty() ? "" : ": " + FirstLine(out));
+    std::string said = out.empty() ? ShownLine(run.err.Text()) : out;
+    return name + " exit code " + std::to_string(run.exit_code) + (said.empty() ? "" : ": " + said);
   }
   return "";
 }
 
 Verdict VerdictFrom(const ChildRun& run, const std::optional<std::string>& result_file) {
-  if (run.overrun == Overrun::Time) return Verdict::TimeLimit;
+  if (run.overrun == Overrun::Time || run.overrun == Overrun::CpuTime) return Verdict::TimeLimit;
   if (run.overrun == Overrun::Memory) return Verdict::MemoryLimit;
   if (!result_file) return Verdict::NoVerdict;
-  std::string line = FirstLine(*result_file);
+  std::string line = result_file->substr(0, result_file->find_first_of("
+"));
   if (line == Grader::MsgPassed) return Verdict::Passed;
   if (line == Grader::MsgNotPassed) return Verdict::NotPassed;
   return Verdict::NoVerdict;
@@ -85,26 +84,36 @@ std::string Seconds(double s) {
 
 // Why the test failed, most telling reason first; "" when it passed cleanly.
 std::string MessageFor(const TestReport& report, const ChildRun& run, const Limits& limits,
-                       const std::string& stdout_text, const std::string& stderr_text,
                        const LogSummary& log, bool has_log) {
   if (run.overrun == Overrun::Time) {
     return "killed: past the time limit of " + Seconds(limits.time_s) + " s";
+  }
+  if (run.overrun == Overrun::CpuTime) {
+    char spent[96];
+    std::snprintf(spent, sizeof spent, "%.0f ms of CPU time in %.0f ms", run.cpu_ms, run.wall_ms);
+    return "killed: CPU time ran out (" + std::string(spent) + ", limit " + Seconds(limits.time_s) +
+           " s)";
   }
   if (run.overrun == Overrun::Memory) {
     return "killed: past the memory limit of " + std::to_string(limits.memory_kib / 1024) + " MiB";
   }
   if (run.signal != 0) return "killed by " + SignalName(run.signal);
-  std::string stop = RunTimeStopMessage(stdout_text);
+  std::string stop = RunTimeStopMessage(report.solution_stdout);
   if (!stop.empty()) return stop;
   if (!log.error_line.empty()) return log.error_line;
   if (run.exit_code != 0) return "exit code " + std::to_string(run.exit_code);
   if (report.verdict == Verdict::NotPassed && has_log) {
     // A solution that gives up says why on its standard error.
-    std::string said = FirstLine(stderr_text);
+    std::string said = ShownLine(report.solution_stderr);
     return said.empty() ? "not every robber named" : "not every robber named: " + said;
   }
   if (report.verdict == Verdict::NotPassed) {
-    return Utf8FromCp1251(FirstLine(stdout_text));  // an error stop before Init
+    return ShownLine(report.solution_stdout);  // an error stop before Init
+  }
+  if (report.verdict == Verdict::NoVerdict && has_log) {
+    // The grader writes the verdict into the working folder of the end.
+    return "no Result.Txt beside the log Output.Txt: the verdict was written elsewhere or not "
+           "at all (did the solution change its working folder?)";
   }
   if (report.verdict == Verdict::NoVerdict) return "no verdict in Result.Txt (was Init called?)";
   return "";
@@ -113,6 +122,62 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
 void AddNote(std::string& message, const std::string& note) {
   if (note.empty()) return;
   message += message.empty() ? note : "; " + note;
+}
+
+
+// Lets the judge into every folder under dir (a run may have taken the
+// permissions away), never following a symbolic link.
+void MakeWritable(const fs::path& dir) {
+  chmod(dir.c_str(), S_IRWXU);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    if (entry.is_directory(error) && !entry.is_symlink(error)) MakeWritable(entry.path());
+  }
+}
+
+// Removes dir and all in it; "" when done, else what is left and why.
+std::string RemoveFolder(const fs::path& dir) {
+  std::error_code error;
+  if (fs::remove_all(dir, error) != static_cast<std::uintmax_t>(-1) && !error) return "";
+  MakeWritable(dir);
+  error.clear();
+  fs::remove_all(dir, error);
+  return error ? "scratch folder " + ShownLine(dir.string()) + " not removed: " + error.message()
+               : "";
+}
+
+// Copies a folder as it is: links as links, other special files left out.
+void CopyTree(const fs::path& from, const fs::path& to, std::error_code& error) {
+  fs::create_directory(to, error);
+  if (error) return;
+  std::error_code asked;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+    fs::path target = to / entry.path().filename();
+    if (entry.is_symlink(asked)) fs::copy_symlink(entry.path(), target, error);
+    else if (entry.is_directory(asked)) CopyTree(entry.path(), target, error);
+    else if (entry.is_regular_file(asked)) fs::copy_file(entry.path(), target, error);
+    if (error) return;
+  }
+}
+
+// Puts the run's folder, with what the solution wrote, at target; "" when
+// done, else why not.
+std::string KeepFolder(const TestReport& report, const fs::path& target) {
+  try {
+    WriteFileWhole(report.folder + "/solution.stdout", report.solution_stdout);
+    WriteFileWhole(report.folder + "/solution.stderr", report.solution_stderr);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  std::error_code error;
+  if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
+    std::string problem = RemoveFolder(target);
+    if (!problem.empty()) return problem;
+  }
+  MakeWritable(report.folder);
+  if (rename(report.folder.c_str(), target.c_str()) == 0) return "";
+  CopyTree(report.folder, target, error);  // another file system
+  return error ? "not kept in " + ShownLine(target.string()) + ": " + error.message() : "";
 }
 
 }  // namespace
@@ -147,17 +212,21 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   const std::string& folder = report.folder;
   WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
 
-  std::string start_problem = RunStopwatch(programs.stopwatch_start, folder, interrupted, nullptr);
+  const bool timed = !programs.stopwatch_start.empty();
+  std::string start_problem, read_problem, elapsed;
+  if (timed) start_problem = RunStopwatch(programs.stopwatch_start, folder, interrupted, nullptr);
   SolutionOutcome outcome;
   if (runner) {
     outcome = runner(folder);
+    report.solution_stdout = ReadWholeFile(folder + "/solution.stdout").value_or("");
+    report.solution_stderr = ReadWholeFile(folder + "/solution.stderr").value_or("");
   } else {
-    outcome.run = RunChild(programs.solution, folder, limits, folder + "/solution.stdout",
-                           folder + "/solution.stderr", interrupted);
+    outcome.run = RunChild(programs.solution, folder, limits, interrupted);
+    report.solution_stdout = outcome.run.out.Text();
+    report.solution_stderr = outcome.run.err.Text();
   }
   const ChildRun& run = outcome.run;
-  std::string elapsed;
-  std::string read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
+  if (timed) read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
 
   std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
   LogSummary log = ReadProtocolLog(log_bytes.value_or(""));
@@ -168,16 +237,10 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   report.peak_kib = run.peak_kib;
   if (run.signal == 0 && run.started) report.exit_code = run.exit_code;
   if (run.signal != 0) report.signal = SignalAbbreviation(run.signal);
-  if (!run.started) {
-    report.message = run.error;
-  } else {
-    std::string stdout_text = ReadWholeFile(folder + "/solution.stdout").value_or("");
-    std::string stderr_text = ReadWholeFile(folder + "/solution.stderr").value_or("");
-    report.message =
-        MessageFor(report, run, limits, stdout_text, stderr_text, log, log_bytes.has_value());
-  }
-  if (!outcome.message.empty()) report.message = outcome.message;
-  if (start_problem.empty() && read_problem.empty()) {
+  report.message = run.started ? MessageFor(report, run, limits, log, log_bytes.has_value())
+                               : ShownLine(run.error);
+  if (!outcome.message.empty()) report.message = ShownLine(outcome.message);
+  if (timed && start_problem.empty() && read_problem.empty()) {
     report.stopwatch_s = ParseSeconds(elapsed);
     if (!report.stopwatch_s) AddNote(report.message, "stopwatch_read printed '" + elapsed + "'");
   }
@@ -188,19 +251,15 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
 
 void KeepOrRemoveFolder(TestReport& report, const std::string& keep_dir) {
   if (report.folder.empty()) return;
-  std::error_code error;
   if (!keep_dir.empty()) {
-    fs::path target = fs::path(keep_dir) / report.name;
-    fs::remove_all(target, error);
-    fs::rename(report.folder, target, error);
-    if (error) {  // another file system: copy instead
-      error.clear();
-      fs::copy(report.folder, target, fs::copy_options::recursive, error);
-    }
-    if (!error) report.kept_in = target.string();
+    std::string problem = KeepFolder(report, fs::path(keep_dir) / report.name);
+    if (problem.empty()) report.kept_in = (fs::path(keep_dir) / report.name).string();
+    AddNote(report.message, problem);
   }
-  fs::remove_all(report.folder, error);
+  AddNote(report.message, RemoveFolder(report.folder));
   report.folder.clear();
+  report.solution_stdout.clear();
+  report.solution_stderr.clear();
 }
 
 }  // namespace judge

@@ -1,7 +1,8 @@
-// Judging one test: a fresh folder holding the test as "Input.Txt", then
-// stopwatch_start, the solution under its limits and stopwatch_read in it.
-#ifndef SUSPECTS_TOOLS_JUDGE_RUN_TEST_H
-#define SUSPECTS_TOOLS_JUDGE_RUN_TEST_H
+// Judging one test: a fresh folder holding the test as "Input.Txt", the
+// solution run in it under its limits (between stopwatch_start and
+// stopwatch_read when asked), and the verdict from what the run left.
+#ifndef SUSPECTS_TOOLS_JUDGE_TEST_RUN_H
+#define SUSPECTS_TOOLS_JUDGE_TEST_RUN_H
 
 #include <atomic>
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "tools/judge/child_process.h"
-#include "tools/judge/test_set.h"
+#include "tools/judge/test_folder.h"
 
 namespace judge {
 
@@ -19,7 +20,7 @@ const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...
 
 struct Programs {
   std::string solution;         // absolute paths
-  std::string stopwatch_start;
+  std::string stopwatch_start;  // "": the run is not timed by the stopwatch
   std::string stopwatch_read;
 };
 
@@ -37,6 +38,9 @@ struct TestReport {
   std::string message;
   std::string folder;                // the scratch folder, while it exists
   std::string kept_in;               // where it was kept, or ""
+  // What the solution wrote (as much as was kept), until the folder is
+  // kept or removed: a kept folder gets them as files.
+  std::string solution_stdout, solution_stderr;
 };
 
 // A test not run (more suspects than --max-n).
@@ -59,7 +63,9 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
                    const std::atomic<bool>& interrupted, const SolutionRunner& runner = nullptr);
 
 // Moves the test's folder to keep_dir/<name> (replacing an older one), or
-// removes it when keep_dir is "".
+// removes it when keep_dir is "". Folders a run made read-only are made
+// writable first; symbolic links are kept as links. What cannot be kept or
+// removed is said in the report's message.
 void KeepOrRemoveFolder(TestReport& report, const std::string& keep_dir);
 
 }  // namespace judge

@@ -1,6 +1,6 @@
 // A test set: a folder whose files are the tests, run in name order.
-#ifndef SUSPECTS_TOOLS_JUDGE_TEST_SET_H
-#define SUSPECTS_TOOLS_JUDGE_TEST_SET_H
+#ifndef SUSPECTS_TOOLS_JUDGE_TEST_FOLDER_H
+#define SUSPECTS_TOOLS_JUDGE_TEST_FOLDER_H
 
 #include <string>
 #include <vector>

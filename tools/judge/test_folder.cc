@@ -1,6 +1,6 @@
 // Loading a test set. Every test is read before anything runs, so that an
 // unreadable test stops the judge before it has written anything.
-#include "tools/judge/test_set.h"
+#include "tools/judge/test_folder.h"
 
 #include <algorithm>
 #include <filesystem>
