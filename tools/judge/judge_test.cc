@@ -178,6 +178,13 @@ TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
   EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
 }
 
+TEST_F(Judge, LooksUpABareSolutionNameOnPath) {
+  std::string folder = fs::path(SUSPECTS_BIN).parent_path().string();
+  kit_testing::RunResult run = Run({"suspects", TestsDir()}, false, {"PATH=" + folder + ":/usr/bin:/bin"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ExpectHas(run.out, "2 tests: 2 passed");
+}
+
 // What a solution that gives up says on its standard error shows in the row.
 TEST_F(Judge, ShowsWhyASolutionGaveUp) {
   std::string test = "201\r\n0\r\n";

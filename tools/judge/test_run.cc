@@ -69,8 +69,7 @@ Verdict VerdictFrom(const ChildRun& run, const std::optional<std::string>& resul
   if (run.overrun == Overrun::Time || run.overrun == Overrun::CpuTime) return Verdict::TimeLimit;
   if (run.overrun == Overrun::Memory) return Verdict::MemoryLimit;
   if (!result_file) return Verdict::NoVerdict;
-  std::string line = result_file->substr(0, result_file->find_first_of("
-"));
+  std::string line = result_file->substr(0, result_file->find_first_of("\r\n"));
   if (line == Grader::MsgPassed) return Verdict::Passed;
   if (line == Grader::MsgNotPassed) return Verdict::NotPassed;
   return Verdict::NoVerdict;
