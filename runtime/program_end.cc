@@ -1,6 +1,8 @@
 // The one way a program ends: explicit stops, run-time stops, the check
-// after every statement, the handler loop and the run-time stop message.
+// after every statement, the handler loop, the final hook and the run-time
+// stop message.
 #include "runtime/platform.h"
+#include "runtime/platform_private.h"
 #include "runtime/runtime.h"
 
 // A source file's number: a 16-bit hash of its base name, so that one
@@ -33,16 +35,22 @@ static void PutHex4(char* out, uint16_t value) {
   }
 }
 
-// "Runtime error NNN at SSSS:OOOO." CR LF
-static void WriteStopMessage() {
-  char message[] = "Runtime error 000 at 0000:0000.\r\n";
+void FormatStopMessage(char (&message)[StopMessageLength + 1]) {
+  const char text[] = "Runtime error 000 at 0000:0000.\r\n";
+  static_assert(sizeof text == StopMessageLength + 1);
+  for (int i = 0; i <= StopMessageLength; i++) message[i] = text[i];
   unsigned code = static_cast<uint16_t>(ExitCode) & 0xFF;
   message[14] = static_cast<char>('0' + code / 100);
   message[15] = static_cast<char>('0' + code / 10 % 10);
   message[16] = static_cast<char>('0' + code % 10);
   PutHex4(message + 21, ErrorAddr.Segment);
   PutHex4(message + 26, ErrorAddr.Offset);
-  PlatformWriteConsole(message, sizeof message - 1);
+}
+
+static void WriteStopMessage() {
+  char message[StopMessageLength + 1];
+  FormatStopMessage(message);
+  PlatformWriteConsole(message, StopMessageLength);
 }
 
 // A stop inside a handler enters here afresh; the interrupted handler never
@@ -59,9 +67,17 @@ static void WriteStopMessage() {
   CloseText(Input);
   CloseText(Output);
   InOutRes = 0;
+  if (FinalProc != nullptr) {
+    ExitHandler handler = FinalProc;
+    FinalProc = nullptr;
+    handler();
+    InOutRes = 0;
+  }
   if (ErrorAddr.Known) WriteStopMessage();
   PlatformExit(static_cast<uint16_t>(ExitCode) & 0xFF);
 }
+
+void CheckBreak() { PlatformCheckBreak(); }
 
 void Stop(int16_t code) { EndProgram(code, CodeLocation{}); }
 

@@ -46,6 +46,12 @@ extern Text Input;
 extern Text Output;
 extern int16_t InOutRes;
 extern ExitHandler ExitProc;
+// Runs once after the ExitProc chain, when Input and Output are closed and
+// ExitCode and ErrorAddr are final, just before the stop message and the
+// exit. It may change ExitCode, or clear ErrorAddr.Known to leave the
+// message out: a program that talks to another process reports its end
+// there, whatever way the program ended.
+extern ExitHandler FinalProc;
 extern int16_t ExitCode;
 extern CodeLocation ErrorAddr;
 extern int32_t RandSeed;
@@ -88,6 +94,16 @@ void CheckIO(const char* file = __builtin_FILE(), int32_t line = __builtin_LINE(
 // Ends the program from a known location (used for faults the runtime
 // detects outside a check, such as a stack overflow).
 [[noreturn]] void RunTimeStopAt(int16_t code, CodeLocation where);
+
+// Acts on a pending user break now (the program ends with 255), for a
+// program's own waits outside the runtime's files: a read from a pipe that
+// a break interrupted.
+void CheckBreak();
+
+// The run-time stop message for the current ExitCode and ErrorAddr,
+// "Runtime error NNN at SSSS:OOOO." CR LF, as the program's end writes it.
+constexpr int StopMessageLength = 33;
+void FormatStopMessage(char (&message)[StopMessageLength + 1]);
 
 // a - b in 32 bits; an exact result outside the range is run-time stop 215.
 int32_t SubtractChecked(int32_t a, int32_t b, const char* file = __builtin_FILE(),

@@ -7,6 +7,7 @@ Text Input;
 Text Output;
 int16_t InOutRes;
 ExitHandler ExitProc;
+ExitHandler FinalProc;
 int16_t ExitCode;
 CodeLocation ErrorAddr;
 int32_t RandSeed;
