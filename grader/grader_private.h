@@ -23,6 +23,12 @@ extern uint8_t InitDone;
 extern uint8_t ResultDone;
 extern uint8_t SetupDone;  // the test has been read and accepted
 extern Text ResultFile;
+// What "Result.Txt" holds once it is written and closed, for a program
+// that reports the verdict further (the interactor's callers).
+constexpr uint8_t VerdictNone = 0;
+constexpr uint8_t VerdictPassed = 1;
+constexpr uint8_t VerdictNotPassed = 2;
+extern uint8_t Verdict;
 
 // Suspects are numbered from 1.
 inline uint8_t& SuspectAt(int32_t i) { return Suspect[i - 1]; }

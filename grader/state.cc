@@ -11,5 +11,6 @@ uint8_t InitDone;
 uint8_t ResultDone;
 uint8_t SetupDone;
 Text ResultFile;
+uint8_t Verdict;
 
 }  // namespace Grader

@@ -5,15 +5,16 @@
 
 namespace Grader {
 
-static void WriteVerdict(const char* verdict) {
+static void WriteVerdict(uint8_t verdict) {
   BindText(ResultFile, ResultFileName);
   OpenWrite(ResultFile);
   CheckIO();
-  WriteString(ResultFile, verdict);
+  WriteString(ResultFile, verdict == VerdictPassed ? MsgPassed : MsgNotPassed);
   EndLine(ResultFile);
   CheckIO();
   CloseText(ResultFile);
   CheckIO();
+  Verdict = verdict;
 }
 
 // Before the first Init, Output is still the process's standard output,
@@ -24,7 +25,7 @@ void Fail(const char* message) {
   CheckIO();
   CloseText(Output);
   CheckIO();
-  WriteVerdict(MsgNotPassed);
+  WriteVerdict(VerdictNotPassed);
   ExitProc = nullptr;
   Stop(0);
 }
@@ -46,7 +47,7 @@ void Finish() {
     log_error = InOutRes;
     InOutRes = 0;
   }
-  WriteVerdict(Passed() && log_error == 0 ? MsgPassed : MsgNotPassed);
+  WriteVerdict(Passed() && log_error == 0 ? VerdictPassed : VerdictNotPassed);
   // The failed close ends the run with its own number, verdict written.
   InOutRes = log_error;
   CheckIO();
