@@ -35,7 +35,7 @@ run("install" ${CMAKE_COMMAND} --install ${KIT_BUILD} --prefix ${prefix})
 
 foreach(file
     bin/suspects bin/suspects_linear bin/stopwatch_start bin/stopwatch_read
-    bin/judge bin/gentest include/runtime/runtime.h include/grader/grader.h)
+    bin/judge bin/gentest bin/interactor include/runtime/runtime.h include/grader/grader.h)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -72,6 +72,18 @@ execute_process(
 message("${out}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "judge on the installed test set: exit status ${status}")
+endif()
+
+# The stub build, refereed by the installed interactor over two FIFOs on
+# the worked example.
+set(pair ${WORK}/pair)
+file(MAKE_DIRECTORY ${pair}/solution)
+file(WRITE ${pair}/Input.Txt "3\r\n0\r\n1\r\n1\r\n")
+run("the stub build under the installed interactor" sh -c
+  "cd '${pair}' && mkfifo requests replies && { '${prefix}/bin/interactor' requests replies & } && cd solution && '${build}/my_solution_stub' 3<../replies 4>../requests && wait $!")
+file(READ ${pair}/Result.Txt verdict HEX)
+if(NOT verdict STREQUAL "5465737420697320706173736564210d0a")  # "Test is passed!" CR LF
+  message(FATAL_ERROR "the stub build under the interactor: ${verdict}")
 endif()
 
 file(REMOVE_RECURSE ${WORK})

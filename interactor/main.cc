@@ -1,0 +1,47 @@
+// interactor [--time-limit SECONDS] FROM TO
+//
+// The grader as a program of its own, for one solution built with the
+// grader stub: requests come from the path FROM, replies go to the path TO
+// (FIFOs, or /dev/fd/N for inherited pipes). It works in the current
+// folder. SECONDS (default 60, 0 for none) bounds the whole interaction in
+// wall time. Exit codes as in interactor/interactor.h; when the solution's
+// side failed, standard error says how.
+#include <cstdlib>
+#include <cstring>
+
+#include "interactor/channel.h"
+#include "interactor/interactor.h"
+#include "runtime/runtime.h"
+
+static const char Usage[] = "usage: interactor [--time-limit SECONDS] FROM TO";
+
+static void SayHowTheSolutionFailed(const InteractorOutcome& outcome) {
+  if (outcome.Solution != SolutionFinished) {
+    WriteErrorLine("interactor: the solution's side failed: ", outcome.Reason);
+  }
+}
+
+// Seconds as a decimal fraction, at most a day; -1 when malformed.
+static int32_t Milliseconds(const char* text) {
+  char* end = nullptr;
+  double seconds = strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0 && seconds <= 86400)) return -1;
+  return static_cast<int32_t>(seconds * 1000 + 0.5);
+}
+
+int main(int argc, char** argv) {
+  int32_t limit = 60 * 1000;
+  int first = 1;
+  if (argc > 1 && strcmp(argv[1], "--time-limit") == 0) {
+    limit = argc > 2 ? Milliseconds(argv[2]) : -1;
+    first = 3;
+  }
+  if (limit < 0 || argc - first != 2) {
+    WriteErrorLine(Usage);
+    return 2;
+  }
+  StartProgram();
+  ArmTimeLimit(limit);
+  InteractorEnded = SayHowTheSolutionFailed;
+  ServeSolutionAt(argv[first], argv[first + 1]);
+}

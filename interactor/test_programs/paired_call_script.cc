@@ -1,0 +1,80 @@
+// paired_call_script: stands in for the grader's call_script program in
+// the grader's own tests, but referees through the interactor. Run in a
+// folder like call_script, it starts the interactor there and call_script
+// built with the grader stub there too, wired by pipes; the solution side
+// has this program's standard input, output and error, the interactor's
+// standard output goes to standard error. A user break is passed to both.
+// It ends as the solution side ended.
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static pid_t Children[2];
+
+static void PassOn(int signal) {
+  for (pid_t child : Children) {
+    if (child > 0) kill(child, signal);
+  }
+}
+
+// Runs program with the two pipe ends as handles 3 and 4.
+static pid_t Start(const char* const* argv, int three, int four, bool output_to_error) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (dup2(three, 3) < 0 || dup2(four, 4) < 0) _exit(125);
+  if (output_to_error && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(125);
+  execv(argv[0], const_cast<char* const*>(argv));
+  _exit(126);
+}
+
+static int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return status;
+}
+
+// A pipe whose ends lie above 4, so that moving them to 3 and 4 in a
+// child never meets one of them there.
+static bool HighPipe(int (&ends)[2]) {
+  int low[2];
+  if (pipe(low) != 0) return false;
+  for (int i = 0; i < 2; i++) {
+    ends[i] = fcntl(low[i], F_DUPFD_CLOEXEC, 10);
+    close(low[i]);
+    if (ends[i] < 0) return false;
+  }
+  return true;
+}
+
+int main() {
+  int requests[2];
+  int replies[2];
+  if (!HighPipe(requests) || !HighPipe(replies)) return 125;
+  struct sigaction pass = {};
+  pass.sa_handler = PassOn;
+  sigemptyset(&pass.sa_mask);
+  pass.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &pass, nullptr);
+
+  const char* interactor[] = {INTERACTOR_BIN, "--time-limit", "30", "/dev/fd/3", "/dev/fd/4",
+                              nullptr};
+  const char* solution[] = {STUB_CALL_SCRIPT_BIN, nullptr};
+  Children[0] = Start(interactor, requests[0], replies[1], true);
+  Children[1] = Start(solution, replies[0], requests[1], false);
+  for (int fd : {requests[0], requests[1], replies[0], replies[1]}) close(fd);
+
+  int judged = Wait(Children[0]);
+  int solved = Wait(Children[1]);
+  if (!WIFEXITED(judged) || WEXITSTATUS(judged) != 0) {
+    fprintf(stderr, "paired_call_script: the interactor ended with status %d\n", judged);
+  }
+  if (WIFSIGNALED(solved)) {
+    signal(WTERMSIG(solved), SIG_DFL);
+    kill(getpid(), WTERMSIG(solved));
+  }
+  return WIFEXITED(solved) ? WEXITSTATUS(solved) : 125;
+}
