@@ -38,8 +38,6 @@
 
 #include <cstdint>
 
-#include "grader/grader_private.h"
-
 // How the solution's side ended.
 enum : uint8_t {
   SolutionFinished = 0,  // with end or stop, or refused by the grader
@@ -48,7 +46,8 @@ enum : uint8_t {
 };
 
 struct InteractorOutcome {
-  uint8_t Verdict;     // Grader::VerdictNone / VerdictPassed / VerdictNotPassed
+  uint8_t VerdictWritten;  // "Result.Txt" was written and closed
+  uint8_t Passed;          // and says "Test is passed!"
   uint8_t Solution;    // SolutionFinished, SolutionFailed or SolutionSilent
   const char* Reason;  // why its side failed, one ASCII line; "" otherwise
   int32_t Requests;    // requests taken

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "grader/grader.h"
+#include "grader/grader_private.h"
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
 #include "interactor/line_text.h"
@@ -187,7 +188,13 @@ static void ReportEnd() {
     if (Ending != EndingFailed) ExitCode = 0;
   }
   if (InteractorEnded != nullptr) {
-    InteractorEnded(InteractorOutcome{Grader::Verdict, SolutionState, FailureReason, Requests});
+    InteractorOutcome outcome{};
+    outcome.VerdictWritten = Grader::Verdict != Grader::VerdictNone;
+    outcome.Passed = Grader::Verdict == Grader::VerdictPassed;
+    outcome.Solution = SolutionState;
+    outcome.Reason = FailureReason;
+    outcome.Requests = Requests;
+    InteractorEnded(outcome);
   }
 }
 
