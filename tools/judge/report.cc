@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/judge/shown_text.h"
+
 namespace judge {
 
 namespace {
@@ -24,11 +26,11 @@ struct Row {
 
 Row RowOf(const TestReport& r) {
   std::string dash = "-";
-  return {{r.name, std::to_string(r.size.n), r.size.robbers ? std::to_string(*r.size.robbers) : dash,
+  return {{ShownLine(r.name), std::to_string(r.size.n), r.size.robbers ? std::to_string(*r.size.robbers) : dash,
            VerdictText(r.verdict), r.test_calls ? std::to_string(*r.test_calls) : dash,
            r.stopwatch_s ? Fixed(*r.stopwatch_s, 2) : dash, Ran(r) ? Fixed(r.wall_ms, 1) : dash,
            Ran(r) ? Fixed(r.cpu_ms, 1) : dash, Ran(r) ? std::to_string(r.peak_kib) : dash,
-           r.message}};
+           ShownLine(r.message)}};
 }
 
 // Characters as a terminal counts them: UTF-8 continuation bytes take none.
@@ -38,9 +40,10 @@ size_t DisplayWidth(const std::string& text) {
   }));
 }
 
-std::string JsonString(const std::string& text) {
+// Always valid UTF-8, whatever bytes a name or a message holds.
+std::string JsonString(const std::string& bytes) {
   std::string out = "\"";
-  for (char c : text) {
+  for (char c : Utf8Text(bytes)) {
     unsigned byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
