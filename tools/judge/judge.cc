@@ -23,6 +23,7 @@
 #include "tools/judge/isolated_run.h"
 #include "tools/judge/options.h"
 #include "tools/judge/report.h"
+#include "tools/judge/runnable.h"
 #include "tools/judge/stop_signals.h"
 #include "tools/judge/test_folder.h"
 #include "tools/judge/test_run.h"
@@ -55,16 +56,33 @@ std::string CheckedProgram(const std::string& path, const std::string& what) {
   if (access(path.c_str(), X_OK) != 0) {
     throw judge::UsageError(what + " '" + path + "' is not executable");
   }
+  std::string why = judge::WhyNotRunnable(path);
+  if (!why.empty()) throw judge::UsageError(what + " '" + path + "' is " + why);
   return fs::absolute(path).lexically_normal().string();
 }
 
+// A folder in which the judge can create files: tried with a file made and
+// removed at once, since permissions alone do not tell (root, a read-only
+// file system).
 void CheckWritableFolder(const fs::path& folder, const std::string& what) {
   fs::path dir = folder.empty() ? fs::path(".") : folder;
   std::error_code error;
-  if (!fs::is_directory(dir, error) || access(dir.c_str(), W_OK | X_OK) != 0) {
+  std::string probe = (dir / ".judge-probe-XXXXXX").string();
+  int fd = fs::is_directory(dir, error) ? mkstemp(probe.data()) : -1;
+  if (fd < 0) {
     throw judge::UsageError("cannot write " + what + ": folder '" + dir.string() +
                             "' is missing or not writable");
   }
+  close(fd);
+  unlink(probe.c_str());
+}
+
+void CheckJsonPath(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    throw judge::UsageError("cannot write " + path + ": it is a folder");
+  }
+  CheckWritableFolder(fs::path(path).parent_path(), path);
 }
 
 // The interactor and sandbox_init beside the judge, the sandbox's copies
@@ -122,19 +140,21 @@ Session PrepareSession(const judge::Options& options) {
                           ? *options.tests
                           : (OwnFolder() / "../share/suspects-kit/tests").lexically_normal().string();
   session.tests = judge::LoadTestSet(tests);
+  if (!options.allow_bad_tests) judge::RefuseBadTests(session.tests, tests);
 
-  if (options.json_file) CheckWritableFolder(fs::path(*options.json_file).parent_path(), *options.json_file);
+  if (options.json_file) CheckJsonPath(*options.json_file);
   if (options.keep_dir) {
     std::error_code error;
     fs::create_directories(*options.keep_dir, error);
-    CheckWritableFolder(*options.keep_dir, "into --keep folder");
+    CheckWritableFolder(*options.keep_dir, "into --keep folder " + *options.keep_dir);
   }
   if (options.isolate) PrepareIsolation(session);  // last: it leaves files to remove
   return session;
 }
 
 bool Failed(const judge::TestReport& r) {
-  return r.verdict != judge::Verdict::Passed && r.verdict != judge::Verdict::Skipped;
+  return r.verdict != judge::Verdict::Passed && r.verdict != judge::Verdict::Skipped &&
+         r.verdict != judge::Verdict::BadTest;
 }
 
 // A progress line on standard error, only when it is a terminal.
@@ -177,6 +197,14 @@ judge::TestReport JudgeOne(const Session& session, const judge::TestCase& test) 
   } catch (const std::exception& error) {
     report = judge::SkippedTest(test, error.what());
     report.verdict = judge::Verdict::NoVerdict;
+  }
+  if (!test.problem.empty()) {
+    // The grader refuses the test, so whatever the run did is not the
+    // solution's verdict.
+    std::string ran = judge::VerdictText(report.verdict);
+    report.message = test.problem + " (the run: " + ran +
+                     (report.message.empty() ? "" : ", " + report.message) + ")";
+    report.verdict = judge::Verdict::BadTest;
   }
   bool keep = options.keep_dir && (options.keep_all || Failed(report)) && !Interrupted;
   judge::KeepOrRemoveFolder(report, keep ? *options.keep_dir : "");

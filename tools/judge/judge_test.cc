@@ -146,7 +146,8 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
     }
     int passed = (c.n3.verdict == "passed") + (c.n5.verdict == "passed");
     ExpectHas(json, "\"summary\": {\"total\": 2, \"passed\": " + std::to_string(passed) +
-                        ", \"failed\": " + std::to_string(2 - passed) + ", \"skipped\": 0}");
+                        ", \"failed\": " + std::to_string(2 - passed) +
+                        ", \"skipped\": 0, \"bad_tests\": 0}");
     ExpectHas(run.out, "2 tests: " + std::to_string(passed) + " passed, ");
   }
 }
@@ -235,6 +236,10 @@ struct UsageCase {
 
 TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
   dir_.Write("not-executable", "#!/bin/sh\n");
+  dir_.Write("garbage", "MZ this is no program\n");
+  dir_.Write("no-interpreter", "#!/no/such/shell\n");
+  fs::permissions(dir_.PathOf("garbage"), fs::perms::owner_all);
+  fs::permissions(dir_.PathOf("no-interpreter"), fs::perms::owner_all);
   fs::create_directory(dir_.PathOf("empty"));
   fs::create_directory(dir_.PathOf("folder-in-set"));
   dir_.Write("folder-in-set/01-n3", ExampleN3);
@@ -262,6 +267,10 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
       {"N above the grader's", {"--max-n", "10001", SUSPECTS_BIN}, "--max-n needs"},
       {"memory limit that overflows", {"--memory-limit", "9223372036854775807", SUSPECTS_BIN}, "--memory-limit needs"},
       {"JSON into a missing folder", {"--json", dir_.PathOf("none/r.json"), SUSPECTS_BIN, TestsDir()}, "cannot write"},
+      {"JSON onto a folder", {"--json", dir_.PathOf("empty"), SUSPECTS_BIN, TestsDir()}, "it is a folder"},
+      {"keep into a file", {"--keep", dir_.PathOf("not-executable"), SUSPECTS_BIN, TestsDir()}, "--keep folder"},
+      {"a solution no system runs", {dir_.PathOf("garbage"), TestsDir()}, "not a program this system can run"},
+      {"a script without its interpreter", {dir_.PathOf("no-interpreter"), TestsDir()}, "interpreter /no/such/shell"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,6 +284,49 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     EXPECT_FALSE(fs::exists(json)) << "a report was written";
   }
+}
+
+struct BadTestCase {
+  std::string what;
+  std::string bytes;
+  std::string problem;  // a part of what the judge says is wrong
+};
+
+// The tests the grader refuses, each alone beside the good ones.
+const BadTestCase BadTests[] = {
+    {"empty", "", "the file holds no number"},
+    {"garbage", "three\r\n", "three"},
+    {"N out of range", "10001\r\n", "10001"},
+    {"too many robbers", "4\r\n0\r\n0\r\n1\r\n1\r\n", "too many robbers"},
+    {"too few lines", "5\r\n1\r\n1\r\n", "too many robbers"},
+    {"LF-only line ends", "3\n0\n1\n1\n", "LF-only line ends; the grader needs CR LF"},
+};
+
+TEST_F(Judge, RefusesATestSetWithATestTheGraderRefuses) {
+  for (const BadTestCase& c : BadTests) {
+    SCOPED_TRACE(c.what);
+    AddTest("03-bad", c.bytes);
+    kit_testing::RunResult run = Run({"--json", JsonPath(), SUSPECTS_BIN, TestsDir()});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    ExpectHas(run.err, "judge: test '" + TestsDir() + "/03-bad' is refused by the grader: ");
+    ExpectHas(run.err, c.problem);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_FALSE(fs::exists(JsonPath()));
+  }
+}
+
+TEST_F(Judge, RunsBadTestsWhenAskedAndMarksTheirRows) {
+  AddTest("03-bad", BadTests[3].bytes);
+  AddTest("04-bad", BadTests[5].bytes);
+  kit_testing::RunResult run = Run({"--allow-bad-tests", "--json", JsonPath(), SUSPECTS_BIN, TestsDir()});
+  EXPECT_EQ(run.exit_code, 0) << "bad tests are not the solution's failures: " << run.err;
+  ExpectHas(TableRow(run, "03-bad"), "bad test");
+  ExpectHas(TableRow(run, "03-bad"), "too many robbers");
+  ExpectHas(TableRow(run, "03-bad"), "(the run: not passed, ");
+  ExpectHas(TableRow(run, "04-bad"), "LF-only line ends");
+  ExpectHas(run.out, "4 tests: 2 passed, 0 failed, 0 skipped, 2 bad tests");
+  ExpectHas(Json(), "\"skipped\": 0, \"bad_tests\": 2}");
 }
 
 TEST_F(Judge, RefusesAnUnreadableTest) {

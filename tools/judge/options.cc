@@ -2,6 +2,8 @@
 // argument or after "=" ("-j4" for -j); "--" ends the options.
 #include "tools/judge/options.h"
 
+#include "grader/rules.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +32,9 @@ const char* const HelpText =
     "  --keep DIR            keep the folders of the tests that did not pass\n"
     "                        in DIR/<test name>\n"
     "  --keep-all            with --keep: keep the folders of all tests\n"
+    "  --allow-bad-tests     run the tests that the grader refuses too (by\n"
+    "                        default such a test stops the judge before it\n"
+    "                        runs anything); their rows say \"bad test\"\n"
     "  --isolate             run the solution (built with grader_stub) in a\n"
     "                        sandbox, refereed by the interactor from outside\n"
     "  --stopwatch           also time each run with stopwatch_start and\n"
@@ -45,7 +50,6 @@ namespace {
 
 constexpr int MaxMemoryLimitMib = 1 << 20;  // 1 TiB
 constexpr int MaxJobs = 4096;
-constexpr int MaxSuspectsOption = 10000;
 
 // The value of `name`: "--name=value", "-jVALUE" or the next argument.
 std::string ValueOf(const std::vector<std::string>& args, size_t& i, const std::string& name) {
@@ -114,9 +118,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (Matches(arg, "-j")) {
       options.jobs = WholeUpTo(ValueOf(args, i, "-j"), "-j", MaxJobs);
     } else if (Matches(arg, "--max-n")) {
-      options.max_n = WholeUpTo(ValueOf(args, i, "--max-n"), "--max-n", MaxSuspectsOption);
+      options.max_n = WholeUpTo(ValueOf(args, i, "--max-n"), "--max-n", Grader::MaxSuspects);
     } else if (Matches(arg, "--json")) {
       options.json_file = ValueOf(args, i, "--json");
+    } else if (arg == "--allow-bad-tests") {
+      options.allow_bad_tests = true;
     } else if (arg == "--isolate") {
       options.isolate = true;
     } else if (Matches(arg, "--keep-all")) {

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::string> json_file;
   std::optional<std::string> keep_dir;
   bool keep_all = false;
+  bool allow_bad_tests = false;               // run tests the grader refuses
   bool isolate = false;                       // the solution in a sandbox, the interactor outside
   bool stopwatch = false;                     // time runs with the stopwatch pair
   std::optional<std::string> stopwatch_dir;   // default: beside the judge

@@ -92,6 +92,7 @@ Tally TallyOf(const std::vector<TestReport>& reports) {
     tally.total++;
     if (r.verdict == Verdict::Passed) tally.passed++;
     else if (r.verdict == Verdict::Skipped) tally.skipped++;
+    else if (r.verdict == Verdict::BadTest) tally.bad_tests++;
     else tally.failed++;
   }
   return tally;
@@ -127,7 +128,10 @@ std::string SummaryLine(const std::vector<TestReport>& reports, const std::strin
   Tally tally = TallyOf(reports);
   std::map<Verdict, int> failures;
   for (const TestReport& r : reports) {
-    if (r.verdict != Verdict::Passed && r.verdict != Verdict::Skipped) failures[r.verdict]++;
+    if (r.verdict != Verdict::Passed && r.verdict != Verdict::Skipped &&
+        r.verdict != Verdict::BadTest) {
+      failures[r.verdict]++;
+    }
   }
   std::string line = std::to_string(tally.total) + (tally.total == 1 ? " test: " : " tests: ") +
                      std::to_string(tally.passed) + " passed, " + std::to_string(tally.failed) +
@@ -140,6 +144,7 @@ std::string SummaryLine(const std::vector<TestReport>& reports, const std::strin
     line += " (" + parts + ")";
   }
   line += ", " + std::to_string(tally.skipped) + " skipped";
+  if (tally.bad_tests > 0) line += ", " + std::to_string(tally.bad_tests) + " bad tests";
   bool kept = std::any_of(reports.begin(), reports.end(),
                           [](const TestReport& r) { return !r.kept_in.empty(); });
   if (kept) line += "; folders kept in " + keep_dir;
@@ -155,7 +160,8 @@ std::string JsonText(const std::string& solution, const std::vector<TestReport>&
   json += "],\n \"summary\": {\"total\": " + std::to_string(tally.total) +
           ", \"passed\": " + std::to_string(tally.passed) +
           ", \"failed\": " + std::to_string(tally.failed) +
-          ", \"skipped\": " + std::to_string(tally.skipped) + "}}\n";
+          ", \"skipped\": " + std::to_string(tally.skipped) +
+          ", \"bad_tests\": " + std::to_string(tally.bad_tests) + "}}\n";
   return json;
 }
 

@@ -15,6 +15,7 @@ struct Tally {
   int passed = 0;
   int failed = 0;   // ran and did not pass
   int skipped = 0;
+  int bad_tests = 0;  // refused by the grader, run with --allow-bad-tests
 };
 
 Tally TallyOf(const std::vector<TestReport>& reports);
@@ -22,8 +23,8 @@ Tally TallyOf(const std::vector<TestReport>& reports);
 // One row per test under a header, columns aligned.
 std::string TableText(const std::vector<TestReport>& reports);
 
-// "20 tests: 18 passed, 1 failed (1 time limit), 1 skipped" and where the
-// kept folders are.
+// "20 tests: 18 passed, 1 failed (1 time limit), 1 skipped", the bad tests
+// when there are any, and where the kept folders are.
 std::string SummaryLine(const std::vector<TestReport>& reports, const std::string& keep_dir);
 
 std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports);

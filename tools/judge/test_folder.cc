@@ -1,10 +1,12 @@
-// Loading a test set. Every test is read before anything runs, so that an
-// unreadable test stops the judge before it has written anything.
+// Loading a test set. Every test is read and checked before anything runs,
+// so that an unreadable or a bad test stops the judge before it has
+// written anything.
 #include "tools/judge/test_folder.h"
 
 #include <algorithm>
 #include <filesystem>
 
+#include "grader/rules.h"
 #include "tools/judge/files.h"
 #include "tools/judge/options.h"
 
@@ -41,9 +43,27 @@ std::vector<TestCase> LoadTestSet(const std::string& dir) {
     std::string reason;
     std::optional<std::string> bytes = ReadWholeFile(path, &reason);
     if (!bytes) throw UsageError("cannot read test '" + path + "': " + reason);
-    tests.push_back({name, *bytes, ReadTestSize(*bytes)});
+    TestCase test{name, *bytes, input_reader::ReadInput(*bytes), "", {}};
+    test.problem = input_reader::Problem(test.reading);
+    test.size.n = test.reading.n;
+    if (Grader::IsSuspectCount(test.reading.n)) test.size.robbers = test.reading.robbers;
+    tests.push_back(std::move(test));
   }
   return tests;
+}
+
+void RefuseBadTests(const std::vector<TestCase>& tests, const std::string& dir) {
+  const TestCase* first = nullptr;
+  int bad = 0;
+  for (const TestCase& test : tests) {
+    if (test.problem.empty()) continue;
+    if (bad++ == 0) first = &test;
+  }
+  if (bad == 0) return;
+  std::string more = bad == 1 ? "" : " (and " + std::to_string(bad - 1) + " more bad tests)";
+  throw UsageError("test '" + (fs::path(dir) / first->name).string() +
+                   "' is refused by the grader: " + first->problem + more +
+                   "; --allow-bad-tests runs such tests anyway");
 }
 
 }  // namespace judge

@@ -189,6 +189,7 @@ const char* VerdictText(Verdict verdict) {
     case Verdict::TimeLimit: return "time limit";
     case Verdict::MemoryLimit: return "memory limit";
     case Verdict::Skipped: return "skipped";
+    case Verdict::BadTest: return "bad test";
   }
   return "?";
 }

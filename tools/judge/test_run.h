@@ -14,7 +14,15 @@
 
 namespace judge {
 
-enum class Verdict { Passed, NotPassed, NoVerdict, TimeLimit, MemoryLimit, Skipped };
+enum class Verdict {
+  Passed,
+  NotPassed,
+  NoVerdict,
+  TimeLimit,
+  MemoryLimit,
+  Skipped,
+  BadTest,  // the grader refuses the test (run with --allow-bad-tests)
+};
 
 const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...
 
