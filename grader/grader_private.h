@@ -41,6 +41,9 @@ void LogResult(int32_t i);
 [[noreturn]] void Fail(const char* message);
 void Finish();
 
+// Every variable above back to zero, as at program start.
+void Reset();
+
 }  // namespace Grader
 
 #endif

@@ -1,5 +1,9 @@
-// The grader's state, zero when the program starts like all module state.
+// The grader's state, zero when the program starts like all module state,
+// and its reset to zero for tests and fuzzers that run many programs in
+// one process.
 #include "grader/grader_private.h"
+
+#include <cstring>
 
 namespace Grader {
 
@@ -12,5 +16,16 @@ uint8_t ResultDone;
 uint8_t SetupDone;
 Text ResultFile;
 uint8_t Verdict;
+
+void Reset() {
+  N = 0;
+  memset(Suspect, 0, sizeof Suspect);
+  RobbersLeft = 0;
+  TestCount = 0;
+  InitDone = 0;
+  ResultDone = 0;
+  SetupDone = 0;
+  ResultFile = Text{};
+}
 
 }  // namespace Grader

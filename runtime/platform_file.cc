@@ -13,20 +13,6 @@
 
 PlatformFaultHook PlatformFault;
 
-int16_t PlatformErrorNumber(int error) {
-  switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
-    case EBADF: return 6;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
-    case EROFS: return 150;              // write-protected medium
-    case ENXIO: case ENODEV: return 152;  // device not ready
-    default: return 162;                  // general failure
-  }
-}
-
 // Asks the test seam about this call; an injected errno is returned as the
 // call's own failure.
 static int InjectedError(PlatformCall call) {
@@ -53,15 +39,6 @@ static const char* SplitName(const char* path, char* folder, int size) {
   return slash + 1;
 }
 
-static bool SameButCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; a++, b++) {
-    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // A record of getdents64: inode (8 bytes), offset (8), record length (2),
 // type (1), then the NUL-terminated name.
 constexpr int EntryLengthAt = 16;
@@ -81,7 +58,7 @@ static bool FindFoldedName(const char* path, char* found, int size) {
     if (got <= 0) break;
     for (long at = 0; at < got;) {
       const char* entry_name = entries + at + EntryNameAt;
-      if (SameButCase(entry_name, name) && (best[0] == '\0' || strcmp(entry_name, best) < 0)) {
+      if (PlatformSameButCase(entry_name, name) && (best[0] == '\0' || strcmp(entry_name, best) < 0)) {
         strncpy(best, entry_name, sizeof best - 1);
       }
       uint16_t length = 0;

@@ -1,5 +1,5 @@
-// What the two halves of the platform layer share: acting on a user break
-// at a system call.
+// What the files of the platform layer share: acting on a user break at a
+// system call, and the pieces both implementations of the seam use.
 #ifndef SUSPECTS_RUNTIME_PLATFORM_PRIVATE_H
 #define SUSPECTS_RUNTIME_PLATFORM_PRIVATE_H
 
@@ -27,5 +27,8 @@ inline auto AwaitingBreak(Call call) {
   BreakArmed = 0;
   return result;
 }
+
+// True when a and b are the same name but for the case of ASCII letters.
+bool PlatformSameButCase(const char* a, const char* b);
 
 #endif

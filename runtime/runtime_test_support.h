@@ -11,6 +11,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/runtime.h"
+#include "runtime/runtime_reset.h"
 #include "testing/run_program.h"
 
 namespace runtime_testing {
@@ -56,15 +57,9 @@ inline void FailCall(PlatformCall call, int error, int skip = 0) {
   PlatformFault = FaultHook;
 }
 
-// Every variable of the runtime as at program start.
-inline void ResetRuntime() {
-  Input = Text{};
-  Output = Text{};
-  InOutRes = 0;
-  ExitProc = nullptr;
-  ExitCode = 0;
-  ErrorAddr = CodeLocation{};
-  RandSeed = 0;
+// The runtime as at program start, and no faults planned.
+inline void ResetRuntimeAndFaults() {
+  ResetRuntime();
   PlatformFault = nullptr;
   Faults.clear();
 }
@@ -73,7 +68,7 @@ inline void ResetRuntime() {
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRuntime();
+    ResetRuntimeAndFaults();
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     home_ = here;
@@ -81,7 +76,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetRuntime();
+    ResetRuntimeAndFaults();
     EXPECT_EQ(chdir(home_.c_str()), 0);
   }
 

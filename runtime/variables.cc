@@ -1,7 +1,9 @@
 // The runtime's module-level variables. Like every module-level variable of
 // the kit they start with all bits zero: Input and Output unnamed, no
-// pending error, no handler, no location.
+// pending error, no handler, no location; ResetRuntime puts them back
+// there.
 #include "runtime/runtime.h"
+#include "runtime/runtime_reset.h"
 
 Text Input;
 Text Output;
@@ -11,3 +13,13 @@ ExitHandler FinalProc;
 int16_t ExitCode;
 CodeLocation ErrorAddr;
 int32_t RandSeed;
+
+void ResetRuntime() {
+  Input = Text{};
+  Output = Text{};
+  InOutRes = 0;
+  ExitProc = nullptr;
+  ExitCode = 0;
+  ErrorAddr = CodeLocation{};
+  RandSeed = 0;
+}

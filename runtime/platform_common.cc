@@ -1,0 +1,29 @@
+// What both implementations of the seam share: the runtime's error number
+// for an errno value, and the comparison of file names but for case.
+#include "runtime/platform.h"
+#include "runtime/platform_private.h"
+
+#include <cerrno>
+
+int16_t PlatformErrorNumber(int error) {
+  switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
+    case EBADF: return 6;
+    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case EROFS: return 150;              // write-protected medium
+    case ENXIO: case ENODEV: return 152;  // device not ready
+    default: return 162;                  // general failure
+  }
+}
+
+bool PlatformSameButCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; a++, b++) {
+    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
