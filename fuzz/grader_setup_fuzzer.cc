@@ -1,168 +1,131 @@
 // Fuzz target: the grader's setup over arbitrary "Input.Txt" bytes. Each
-// input runs as a real run in a forked child (the grader ends its process,
-// and its state must start zeroed): the child calls Init and stops. The
-// parent predicts the outcome from the bytes with the token model (the
-// exit code, the log, the verdict) and compares. The child's coverage
-// counters are copied back to the parent before it exits, so the fuzzer is
-// guided by the grader's code as well as by the model's.
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// input is one run of a solution that calls Init and stops, on the
+// in-memory platform: the run's end comes back here, and the runtime's and
+// the grader's state are reset before the next one. The outcome is
+// predicted from the bytes with the token model (the exit code, the log,
+// the verdict, what reached the console) and compared.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "fuzz/token_model.h"
 #include "grader/grader.h"
-#include "runtime/runtime.h"
-#include "testing/run_program.h"
-
-extern "C" {
-void __real___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop);
-[[noreturn]] void __real__Z12PlatformExiti(int32_t code);
-}
+#include "grader/grader_private.h"
+#include "grader/messages.h"
+#include "runtime/platform_memory.h"
+#include "runtime/runtime_reset.h"
 
 namespace {
 
-std::string Folder;
-uint8_t* Counters;  // the coverage counters of the instrumented code
-size_t CounterCount;
-uint8_t* SharedCounters;  // the child's counters, handed to the parent
+const std::string Passed = std::string(Grader::MsgPassed) + "\r\n";
+const std::string NotPassed = std::string(Grader::MsgNotPassed) + "\r\n";
+const std::string Malformed = "Runtime error 106 at ";
 
-std::string ReadingInput, BadN, KindUndefined, TooManyRobbers;
-const std::string Passed = "Test is passed!\r\n";
-const std::string NotPassed = "Test is not passed...\r\n";
-
-struct Expected {
-  int exit_code;
+// The outcome of a run. The strings keep their room from one input to the
+// next, so that a prediction allocates nothing once they have grown.
+struct Outcome {
+  int32_t exit_code;
   std::string log;
-  std::string verdict;
+  const std::string* verdict;
 };
 
+void AddLine(std::string& log, std::string_view text) {
+  log += text;
+  log += "\r\n";
+}
+
 // What the setup must make of the bytes, by the input rules alone.
-Expected Predict(std::string_view input) {
+void Predict(std::string_view input, Outcome& expected) {
   fuzz_model::TokenReader reader(input);
-  std::string log = ReadingInput + "\r\n";
+  expected.log.clear();
+  AddLine(expected.log, Grader::MsgReadingInput);
+  expected.exit_code = 0;
+  expected.verdict = &NotPassed;
   auto read_value = [&reader]() {
     std::optional<int32_t> value = reader.ReadInt();
     if (value.has_value()) reader.SkipLine();
     return value;
   };
   std::optional<int32_t> n = read_value();
-  if (!n.has_value()) return {106, log, NotPassed};
-  if (*n < 1 || *n > 10000) return {0, log + BadN + "\r\n", NotPassed};
+  if (!n.has_value()) {
+    expected.exit_code = 106;
+    return;
+  }
+  if (*n < 1 || *n > Grader::MaxSuspects) return AddLine(expected.log, Grader::MsgBadN);
   int32_t robbers = 0;
   for (int32_t i = 1; i <= *n; i++) {
     std::optional<int32_t> kind = read_value();
-    if (!kind.has_value()) return {106, log, NotPassed};
+    if (!kind.has_value()) {
+      expected.exit_code = 106;
+      return;
+    }
     uint8_t low = static_cast<uint8_t>(*kind);
-    if (low > 1) return {0, log + std::to_string(i) + KindUndefined + "\r\n", NotPassed};
+    if (low > 1) {
+      expected.log += std::to_string(i);
+      return AddLine(expected.log, Grader::MsgKindUndefined);
+    }
     robbers += low == 0;
   }
-  if (2 * robbers >= *n) return {0, log + TooManyRobbers + "\r\n", NotPassed};
-  log += "Ok!\r\nInit(" + std::to_string(*n) + ")\r\n";
-  return {0, log, robbers == 0 ? Passed : NotPassed};
+  if (2 * robbers >= *n) return AddLine(expected.log, Grader::MsgTooManyRobbers);
+  AddLine(expected.log, "Ok!");
+  AddLine(expected.log, "Init(" + std::to_string(*n) + ")");
+  if (robbers == 0) expected.verdict = &Passed;
 }
 
-std::string ReadFile(const std::string& name) {
-  return kit_testing::ReadFileBytes(Folder + "/" + name);
+std::string_view FileText(const char* name) {
+  int32_t count = 0;
+  const uint8_t* bytes = MemoryFileBytes(name, count);
+  if (bytes == nullptr) return "(no file)";
+  return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
 }
 
-void WriteInput(const uint8_t* data, size_t size) {
-  std::string path = Folder + "/Input.Txt";
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || close(fd) != 0) {
-    perror("grader_setup_fuzzer: Input.Txt");
-    abort();
-  }
-  unlink((Folder + "/Output.Txt").c_str());
-  unlink((Folder + "/Result.Txt").c_str());
+std::string_view ConsoleText() {
+  int32_t count = 0;
+  const uint8_t* bytes = MemoryConsoleBytes(count);
+  return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
 }
 
-[[noreturn]] void RunChild() {
-  int null_fd = open("/dev/null", O_RDWR);
-  dup2(null_fd, 0);
-  dup2(null_fd, 1);
-  if (chdir(Folder.c_str()) != 0) _exit(125);
-  StartProgram();
+void Finding(const char* what, std::string_view got, std::string_view expected) {
+  fprintf(stderr, "grader_setup_fuzzer: %s\n  got:      %.*s\n  expected: %.*s\n", what,
+          static_cast<int>(got.size()), got.data(), static_cast<int>(expected.size()),
+          expected.data());
+  abort();
+}
+
+// The solution: Init, then the end of the program.
+void CallInit() {
   int32_t n = 0;
   Init(n);
-  Stop(0);
-}
-
-void MergeChildCoverage() {
-  for (size_t i = 0; i < CounterCount; i++) {
-    if (SharedCounters[i] > Counters[i]) Counters[i] = SharedCounters[i];
-  }
-}
-
-void Finding(const char* what, const Expected& expected, int status) {
-  fprintf(stderr, "grader_setup_fuzzer: %s (wait status %d, expected exit %d)\n", what, status,
-          expected.exit_code);
-  abort();
 }
 
 }  // namespace
 
-// Every instrumented module announces its counters here; the whole program
-// is one module, linked statically.
-extern "C" void __wrap___sanitizer_cov_8bit_counters_init(uint8_t* start, uint8_t* stop) {
-  if (Counters == nullptr) {
-    Counters = start;
-    CounterCount = static_cast<size_t>(stop - start);
-  }
-  __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
-
-// The child's way out: its counters go to the parent first.
-extern "C" [[noreturn]] void __wrap__Z12PlatformExiti(int32_t code) {
-  if (SharedCounters != nullptr) memcpy(SharedCounters, Counters, CounterCount);
-  __real__Z12PlatformExiti(code);
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/grader-setup-fuzzer-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  Folder = pattern;
-  atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  });
-  ReadingInput = kit_testing::Cp1251("Чтение входных данных...");
-  BadN = kit_testing::Cp1251("Неправильное N!!!");
-  KindUndefined = kit_testing::Cp1251("-й подозреваемый не определен!!!");
-  TooManyRobbers = kit_testing::Cp1251("Слишком много грабителей!!!");
-  if (CounterCount > 0) {
-    void* shared = mmap(nullptr, CounterCount, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared != MAP_FAILED) SharedCounters = static_cast<uint8_t*>(shared);
-  }
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput(data, size);
-  Expected expected = Predict(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (SharedCounters != nullptr) memcpy(SharedCounters, Counters, CounterCount);
-  pid_t child = fork();
-  if (child < 0) abort();
-  if (child == 0) RunChild();
-  int status = 0;
-  // libFuzzer's once-a-second timer check interrupts the wait.
-  while (waitpid(child, &status, 0) != child) {
-    if (errno != EINTR) abort();
-  }
-  if (SharedCounters != nullptr) MergeChildCoverage();
+  if (size > MemoryFileSize) return -1;
+  static Outcome expected;
+  Predict(std::string_view(reinterpret_cast<const char*>(data), size), expected);
+  MemoryReset();
+  ResetRuntime();
+  Grader::Reset();
+  MemoryPutFile("Input.Txt", data, static_cast<int32_t>(size));
+  int32_t exit_code = MemoryRunProgram(CallInit);
 
-  if (!WIFEXITED(status)) Finding("the run ended by a signal", expected, status);
-  if (WEXITSTATUS(status) != expected.exit_code) Finding("wrong exit code", expected, status);
-  if (ReadFile("Output.Txt") != expected.log) Finding("wrong log", expected, status);
-  if (ReadFile("Result.Txt") != expected.verdict) Finding("wrong verdict", expected, status);
+  if (exit_code != expected.exit_code) {
+    Finding("wrong exit code", std::to_string(exit_code), std::to_string(expected.exit_code));
+  }
+  // A malformed number is a run-time stop: its message, and nothing else,
+  // goes to the console.
+  std::string_view console = ConsoleText();
+  bool stop_message = console.substr(0, Malformed.size()) == Malformed &&
+                      console.size() == Malformed.size() + 12;
+  if (expected.exit_code == 106 ? !stop_message : !console.empty()) {
+    Finding("wrong console", console, expected.exit_code == 106 ? Malformed + "SSSS:OOOO.\r\n" : "");
+  }
+  if (FileText("Output.Txt") != expected.log) Finding("wrong log", FileText("Output.Txt"), expected.log);
+  if (FileText("Result.Txt") != *expected.verdict) {
+    Finding("wrong verdict", FileText("Result.Txt"), *expected.verdict);
+  }
+  if (MemoryOpenHandles() != 0) Finding("a file left open", std::to_string(MemoryOpenHandles()), "0");
   return 0;
 }

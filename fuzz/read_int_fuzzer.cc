@@ -1,36 +1,26 @@
 // Fuzz target: the runtime's ReadInt and SkipLine over arbitrary bytes,
-// compared read by read with the token model. The bytes are a real file
-// (a memfd opened through its /proc path), so the runtime reads them in its
-// own 128-byte blocks. Each input is read under a few fixed scripts of
-// reads and skips; any disagreement in a value or an error is a finding.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// compared read by read with the token model. The bytes are a file of the
+// in-memory platform, which the runtime reads in its own 128-byte blocks
+// as it would a file on disk. Each input is read under one of a few fixed
+// scripts of reads and skips; any disagreement in a value or an error is a
+// finding.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "fuzz/token_model.h"
+#include "runtime/platform_memory.h"
 #include "runtime/runtime.h"
+#include "runtime/runtime_reset.h"
 
 namespace {
 
-int DataFd = -1;
-char DataPath[32];
 Text File;
 
 void Fail(const char* what, size_t step, const char* script) {
   fprintf(stderr, "read_int_fuzzer: %s at step %zu of script %s\n", what, step, script);
   abort();
-}
-
-void PutData(const uint8_t* data, size_t size) {
-  if (ftruncate(DataFd, 0) != 0 || pwrite(DataFd, data, size, 0) != static_cast<ssize_t>(size)) {
-    perror("read_int_fuzzer: memfd");
-    abort();
-  }
 }
 
 // 'R' a read statement's ReadInt, 'S' a SkipLine; the script repeats until
@@ -64,27 +54,23 @@ void RunScript(std::string_view data, const char* script) {
     InOutRes = 0;
   }
   CloseText(File);
-  InOutRes = 0;
+  if (InOutRes != 0 || MemoryOpenHandles() != 0) Fail("the close did not release the file", 0, script);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  DataFd = memfd_create("read-int-fuzzer", 0);
-  if (DataFd < 0) {
-    perror("read_int_fuzzer: memfd_create");
-    abort();
-  }
-  snprintf(DataPath, sizeof DataPath, "/proc/self/fd/%d", DataFd);
-  BindText(File, DataPath);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PutData(data, size);
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // The programs' own pattern, reads alone (tokens longer than 32 bytes
-  // split), two numbers to a line, and a skip first.
-  for (const char* script : {"RS", "R", "RRS", "SR"}) RunScript(bytes, script);
+  if (size > MemoryFileSize) return -1;
+  MemoryReset();
+  ResetRuntime();
+  File = Text{};
+  BindText(File, "Data.Txt");
+  // The size picks the script, so that a seed is read as it stands: the
+  // programs' own pattern, reads alone (tokens longer than 32 bytes split),
+  // two numbers to a line, or a skip first.
+  static const char* const kScripts[] = {"RS", "R", "RRS", "SR"};
+  const char* script = kScripts[size % 4];
+  MemoryPutFile("Data.Txt", data, static_cast<int32_t>(size));
+  RunScript(std::string_view(reinterpret_cast<const char*>(data), size), script);
   return 0;
 }
