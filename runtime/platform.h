@@ -39,6 +39,10 @@ void PlatformWriteConsole(const char* bytes, int32_t count);
 void PlatformWriteError(const char* bytes, int32_t count);
 [[noreturn]] void PlatformExit(int32_t code);
 
+// Acts on a pending user break (Stop with code 255). Called on the way into
+// every operating-system call, and by a program's own waits.
+void PlatformCheckBreak();
+
 // Installs the user-break and stack-overflow handling. stack_top is an
 // address in the outermost frame of the program.
 void PlatformStart(void* stack_top);

@@ -342,8 +342,10 @@ void PlatformWriteError(const char* bytes, int32_t count) {
   Append(ErrorStream, reinterpret_cast<const uint8_t*>(bytes), count);
 }
 
-// Nothing to install: no signal reaches a program held in memory.
+// Nothing to install, and no break to act on: no signal reaches a program
+// held in memory.
 void PlatformStart(void*) {}
+void PlatformCheckBreak() {}
 
 void PlatformLocalTimeOfDay(PlatformTimeOfDay& now) {
   if (PlatformClock != nullptr) {

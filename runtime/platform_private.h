@@ -6,10 +6,6 @@
 #include <csetjmp>
 #include <csignal>
 
-// Acts on a pending user break (Stop with code 255). Called on the way into
-// every operating-system call.
-void PlatformCheckBreak();
-
 // Where a break that arrives during a system call lands, and whether one is
 // under way.
 extern sigjmp_buf BreakLanding;

@@ -2,7 +2,6 @@
 // after every statement, the handler loop, the final hook and the run-time
 // stop message.
 #include "runtime/platform.h"
-#include "runtime/platform_private.h"
 #include "runtime/runtime.h"
 
 // A source file's number: a 16-bit hash of its base name, so that one

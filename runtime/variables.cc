@@ -19,6 +19,7 @@ void ResetRuntime() {
   Output = Text{};
   InOutRes = 0;
   ExitProc = nullptr;
+  FinalProc = nullptr;
   ExitCode = 0;
   ErrorAddr = CodeLocation{};
   RandSeed = 0;
