@@ -24,6 +24,7 @@
 #include "tools/judge/options.h"
 #include "tools/judge/report.h"
 #include "tools/judge/runnable.h"
+#include "tools/judge/script.h"
 #include "tools/judge/stop_signals.h"
 #include "tools/judge/test_folder.h"
 #include "tools/judge/test_run.h"
@@ -46,6 +47,11 @@ fs::path OwnFolder() {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
   return error ? fs::current_path() : self.parent_path();
+}
+
+// The kit's shared files, in the build tree as under an install prefix.
+std::string KitShared(const std::string& name) {
+  return (OwnFolder() / "../share/suspects-kit" / name).lexically_normal().string();
 }
 
 // An executable program at path, made absolute (the runs change folder).
@@ -93,7 +99,9 @@ void PrepareIsolation(Session& session) {
   std::string init = CheckedProgram((OwnFolder() / "sandbox_init").string(), "sandbox program");
   try {
     setup.sandbox = judge::PrepareSandboxFiles(init, session.programs.solution);
+    judge::AddScriptSupport(setup.sandbox, session.programs.solution, KitShared("stubs"));
   } catch (const std::runtime_error& error) {
+    judge::RemoveSandboxFiles(setup.sandbox);
     throw judge::UsageError(error.what());
   }
   setup.limits = judge::SandboxLimitsFor(session.limits);
@@ -136,9 +144,7 @@ Session PrepareSession(const judge::Options& options) {
   }
   session.limits = {options.time_limit_s, options.memory_limit_mib * 1024};
 
-  std::string tests = options.tests
-                          ? *options.tests
-                          : (OwnFolder() / "../share/suspects-kit/tests").lexically_normal().string();
+  std::string tests = options.tests ? *options.tests : KitShared("tests");
   session.tests = judge::LoadTestSet(tests);
   if (!options.allow_bad_tests) judge::RefuseBadTests(session.tests, tests);
 
