@@ -12,6 +12,7 @@
 #include "grader/messages.h"
 #include "grader/rules.h"
 #include "tools/judge/files.h"
+#include "tools/judge/log_replay.h"
 #include "tools/judge/protocol_log.h"
 #include "tools/judge/shown_text.h"
 
@@ -118,6 +119,22 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
   return "";
 }
 
+// Replays the log of an accepted test for the Test calls column, and says
+// what makes a "passed" not stand: no log, or a log the grader did not
+// write for this test. "" when nothing does.
+std::string CrossCheck(const TestCase& test, const std::optional<std::string>& log_bytes,
+                       const LogSummary& log, TestReport& report) {
+  if (!log_bytes) return report.verdict == Verdict::Passed ? "no log Output.Txt beside the verdict" : "";
+  if (!test.problem.empty()) {
+    report.test_calls = log.test_calls;  // no test to replay against
+    return "";
+  }
+  ReplayedLog replayed = ReplayLog(test.reading.kinds, *log_bytes);
+  report.test_calls = replayed.test_calls;
+  if (report.verdict != Verdict::Passed || replayed.matches) return "";
+  return "log does not match the test: " + replayed.mismatch;
+}
+
 void AddNote(std::string& message, const std::string& note) {
   if (note.empty()) return;
   message += message.empty() ? note : "; " + note;
@@ -190,6 +207,7 @@ const char* VerdictText(Verdict verdict) {
     case Verdict::MemoryLimit: return "memory limit";
     case Verdict::Skipped: return "skipped";
     case Verdict::BadTest: return "bad test";
+    case Verdict::LogMismatch: return "log does not match the test";
   }
   return "?";
 }
@@ -230,8 +248,8 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
 
   std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
   LogSummary log = ReadProtocolLog(log_bytes.value_or(""));
-  if (log_bytes) report.test_calls = log.test_calls;
   report.verdict = VerdictFrom(run, ReadWholeFile(folder + "/" + Grader::ResultFileName));
+  std::string replay_problem = CrossCheck(test, log_bytes, log, report);
   report.wall_ms = run.wall_ms;
   report.cpu_ms = run.cpu_ms;
   report.peak_kib = run.peak_kib;
@@ -240,6 +258,10 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   report.message = run.started ? MessageFor(report, run, limits, log, log_bytes.has_value())
                                : ShownLine(run.error);
   if (!outcome.message.empty()) report.message = ShownLine(outcome.message);
+  if (!replay_problem.empty() && !runner) {
+    report.verdict = Verdict::LogMismatch;
+    report.message = replay_problem;
+  }
   if (timed && start_problem.empty() && read_problem.empty()) {
     report.stopwatch_s = ParseSeconds(elapsed);
     if (!report.stopwatch_s) AddNote(report.message, "stopwatch_read printed '" + elapsed + "'");

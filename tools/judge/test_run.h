@@ -21,7 +21,8 @@ enum class Verdict {
   TimeLimit,
   MemoryLimit,
   Skipped,
-  BadTest,  // the grader refuses the test (run with --allow-bad-tests)
+  BadTest,      // the grader refuses the test (run with --allow-bad-tests)
+  LogMismatch,  // "Test is passed!" beside a log the grader did not write
 };
 
 const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...
@@ -36,7 +37,7 @@ struct TestReport {
   std::string name;
   TestSize size;
   Verdict verdict = Verdict::Skipped;
-  std::optional<int> test_calls;     // none without a log
+  std::optional<int> test_calls;     // the Test lines replayed; none without a log
   std::optional<double> stopwatch_s;
   double wall_ms = 0;
   double cpu_ms = 0;
