@@ -63,6 +63,13 @@ static char* PutComma(char* at, int32_t value) {
   return PutInt(at + 1, value);
 }
 
+// An answer of Test is a kind, 0 or 1: one digit.
+static char* PutAnswer(char* at, int32_t answer) {
+  at[0] = ',';
+  at[1] = static_cast<char>('0' + answer);
+  return at + 2;
+}
+
 // The line from its start to "end", written as one statement.
 static void WriteCallLine(TextLine& line, const char* end) {
   line.Length = static_cast<int32_t>(end - line.Bytes);
@@ -72,7 +79,7 @@ static void WriteCallLine(TextLine& line, const char* end) {
 // "Init(N)" and "Result(i)": a name and one number.
 template <int Size>
 static void LogOneNumber(const char (&head)[Size], int32_t value) {
-  TextLine line{};
+  TextLine line;  // only the bytes up to its length are ever used
   char* at = PutText(line.Bytes, head);
   at = PutInt(at, value);
   WriteCallLine(line, PutText(at, ")\r\n"));
@@ -82,12 +89,12 @@ static void LogOneNumber(const char (&head)[Size], int32_t value) {
 void LogInit(int32_t n) { LogOneNumber("Init(", n); }
 
 void LogTest(int32_t i, int32_t j, int32_t x, int32_t y) {
-  TextLine line{};
+  TextLine line;  // only the bytes up to its length are ever used
   char* at = PutText(line.Bytes, "Test(");
   at = PutInt(at, i);
   at = PutComma(at, j);
-  at = PutComma(at, x);
-  at = PutComma(at, y);
+  at = PutAnswer(at, x);
+  at = PutAnswer(at, y);
   WriteCallLine(line, PutText(at, ")\r\n"));
   CheckIO();
 }
