@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 enum { ReplyFd = 3, RequestFd = 4 };
-enum { StubFailureCode = 99 };
+enum { FatalErrorCode = 217, StubFailureCode = 99 };
 
 /* Replies are short but for the final one, whose HEX carries a message. */
 static char Replies[4096];
@@ -27,6 +27,8 @@ static size_t ReplyEnd;
 
 /* Set once the final exchange has begun: a signal then only ends. */
 static volatile sig_atomic_t Finishing;
+/* What the program prints for its own run-time stop, when that stands. */
+static const char *OwnStopMessage;
 
 /* Whether all the bytes were written. */
 static int WriteAll(int fd, const char *bytes, size_t length) {
@@ -107,7 +109,9 @@ static int HexDigit(char c) {
 static int IsExit(const char *line) { return strncmp(line, "exit ", 5) == 0; }
 
 /* The final reply: the bytes of HEX go to standard output after whatever
- * the program wrote itself, and the process ends with CODE. */
+ * the program wrote itself, and the process ends with CODE. When the reply
+ * lets the program's own run-time stop stand (its code, no bytes), the
+ * program prints its stop message, as one linked with the grader does. */
 static void Exit(char *line, int flush_stdio) {
   const char *at = line + 5;
   int32_t code = 0;
@@ -124,6 +128,9 @@ static void Exit(char *line, int flush_stdio) {
     Fail("a malformed final reply");
   }
   if (flush_stdio) fflush(NULL);
+  if (length == 0 && code == FatalErrorCode && OwnStopMessage != NULL) {
+    (void)WriteAll(STDOUT_FILENO, OwnStopMessage, strlen(OwnStopMessage));
+  }
   (void)WriteAll(STDOUT_FILENO, line, length);
   _exit(code & 0xFF);
 }
@@ -186,20 +193,28 @@ static void ReportEnd(int status, void *unused) {
 
 static const struct {
   int number;
-  const char *text;
+  const char *said;          /* on standard error */
+  const char *stop_message;  /* on standard output */
 } FatalSignals[] = {
-    {SIGSEGV, "grader stub: SIGSEGV (segmentation fault), run-time error 217\n"},
-    {SIGBUS, "grader stub: SIGBUS (bus error), run-time error 217\n"},
-    {SIGFPE, "grader stub: SIGFPE (arithmetic exception), run-time error 217\n"},
-    {SIGILL, "grader stub: SIGILL (illegal instruction), run-time error 217\n"},
-    {SIGABRT, "grader stub: SIGABRT (aborted), run-time error 217\n"},
+    {SIGSEGV, "grader stub: SIGSEGV (segmentation fault), run-time error 217\n",
+     "Runtime error 217 at SIGSEGV.\r\n"},
+    {SIGBUS, "grader stub: SIGBUS (bus error), run-time error 217\n",
+     "Runtime error 217 at SIGBUS.\r\n"},
+    {SIGFPE, "grader stub: SIGFPE (arithmetic exception), run-time error 217\n",
+     "Runtime error 217 at SIGFPE.\r\n"},
+    {SIGILL, "grader stub: SIGILL (illegal instruction), run-time error 217\n",
+     "Runtime error 217 at SIGILL.\r\n"},
+    {SIGABRT, "grader stub: SIGABRT (aborted), run-time error 217\n",
+     "Runtime error 217 at SIGABRT.\r\n"},
 };
 
 /* Only async-signal-safe calls from here on: write, read, _exit. */
 static void OnFatalSignal(int number) {
   if (Finishing) _exit(128 + number);
   for (size_t k = 0; k < sizeof FatalSignals / sizeof FatalSignals[0]; k++) {
-    if (FatalSignals[k].number == number) Say(FatalSignals[k].text);
+    if (FatalSignals[k].number != number) continue;
+    Say(FatalSignals[k].said);
+    OwnStopMessage = FatalSignals[k].stop_message;
   }
   static const char stop[] = "stop 217\n";
   Finish(stop, sizeof stop - 1, 0);

@@ -45,6 +45,7 @@ var
   Line: array[0..ReplySize] of Char;  { the last reply, NUL-terminated }
   LineLength: LongInt;
   Finishing: Boolean;  { the final exchange has begun }
+  ReplyTextLength: LongInt;  { the bytes of the final reply's HEX }
   OldExitProc: CodePointer;
 
 { Whether all the bytes were written. }
@@ -176,6 +177,7 @@ begin
   else if Line[at] <> #0 then
     Fail('a malformed final reply');
   WriteAll(1, @Line[0], length);
+  ReplyTextLength := length;
   CarryOut := code and $FF;
 end;
 
@@ -266,17 +268,42 @@ begin
   Finish := CarryOut;
 end;
 
+{ "Runtime error NNN at $ADDRESS." with CR LF, as a program linked with
+  the grader prints its own run-time stop on standard output. }
+procedure WriteStopMessage(code: LongInt);
+var
+  message: ShortString;
+begin
+  message := 'Runtime error ' + Chr(Ord('0') + code div 100) + Chr(Ord('0') + code div 10 mod 10) +
+    Chr(Ord('0') + code mod 10);
+  if ErrorAddr <> nil then message := message + ' at $' + HexStr(ErrorAddr);
+  message := message + '.'#13#10;
+  WriteAll(1, @message[1], System.Length(message));
+end;
+
 procedure ReportEnd;
+var
+  code: LongInt;
 begin
   ExitProc := OldExitProc;
   if Finishing then Exit;
   FlushOutput;
+  code := ExitCode and $FF;
   { SysUtils ends an unhandled exception with Halt(217), leaving no error
     address; without it the run-time error 217 has one. }
-  if (ErrorAddr <> nil) or (ExitCode = UnhandledExceptionCode) then
-    ExitCode := Finish('stop', ExitCode)
+  if (ErrorAddr <> nil) or (code = UnhandledExceptionCode) then
+  begin
+    ExitCode := Finish('stop', code);
+    { The program's own stop stands: it prints its message, and the run-time
+      library its own account on standard error. }
+    if (ExitCode = code) and (ReplyTextLength = 0) then
+    begin
+      WriteStopMessage(code);
+      Exit;
+    end;
+  end
   else
-    ExitCode := Finish('end', ExitCode);
+    ExitCode := Finish('end', code);
   ErrorAddr := nil;  { the final reply said what to print }
 end;
 

@@ -44,6 +44,7 @@ if not (_channel_open(_REPLY_FD) and _channel_open(_REQUEST_FD)):
 _replies = os.fdopen(_REPLY_FD, "rb", buffering=4096)
 _write = os.write
 _ending = b"end 0\n"  # what to report when the script ends
+_stop_message = b""  # what the script prints for its own run-time stop
 
 
 def _send(request):
@@ -55,13 +56,18 @@ def _send(request):
 
 def _exit(line):
     """The final reply: the bytes of HEX go to standard output after whatever
-    the script wrote itself, and the process ends with CODE."""
+    the script wrote itself, and the process ends with CODE. When the reply
+    lets the script's own run-time stop stand (its code, no bytes), the
+    script prints its stop message, as a program linked with the grader
+    does."""
     fields = line.split()
     try:
         code = int(fields[1])
         message = bytes.fromhex(fields[2].decode("ascii")) if len(fields) > 2 else b""
     except (IndexError, ValueError):
         _fail("a malformed final reply")
+    if not message and code == _FATAL_ERROR_CODE:
+        message = _stop_message
     for stream in (sys.stdout, sys.stderr):
         try:
             stream.flush()
@@ -135,12 +141,20 @@ def _record_exit(status=None):
 
 
 def _record_exception(kind, value, traceback):
-    global _ending
+    global _ending, _stop_message
     sys.__excepthook__(kind, value, traceback)
     if issubclass(kind, KeyboardInterrupt):
         _ending = b"end %d\n" % _USER_BREAK_CODE
-    else:
-        _ending = b"stop %d\n" % _FATAL_ERROR_CODE
+        return
+    _ending = b"stop %d\n" % _FATAL_ERROR_CODE
+    where = kind.__name__
+    if traceback is not None:
+        while traceback.tb_next is not None:
+            traceback = traceback.tb_next
+        name = os.path.basename(traceback.tb_frame.f_code.co_filename)
+        where = "%s:%d (%s)" % (name, traceback.tb_lineno, kind.__name__)
+    _stop_message = ("Runtime error %03d at %s.\r\n" % (_FATAL_ERROR_CODE, where)).encode(
+        "ascii", "replace")
 
 
 def _report_end():

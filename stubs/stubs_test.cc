@@ -1,0 +1,101 @@
+// Solutions in C, Pascal and Python judged with judge --isolate: the
+// examples pass the bundled test set, and in each language a solution
+// that names an honest suspect, one that ends in a run-time error and one
+// that names nobody are not passed, with a message saying which.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/run_program.h"
+
+namespace {
+
+const std::string Built = STUBS_BUILD_DIR;       // c/ and pascal/ programs
+const std::string Scripts = STUBS_SCRIPTS_DIR;   // the Python ones
+
+kit_testing::RunResult Judge(const std::vector<std::string>& args) {
+  kit_testing::RunOptions options;
+  options.args = {"--isolate", "--jobs", "2"};  // light on a machine running other tests
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.stdin_null = true;
+  kit_testing::ScratchDir dir;
+  return kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
+}
+
+// The table row of the test.
+std::string Row(const std::string& table, const std::string& test) {
+  size_t at = table.find("\n" + test + " ");
+  if (at == std::string::npos) return "";
+  return table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+}
+
+struct ExampleCase {
+  const char* language;
+  std::string program;
+  std::string summary;
+};
+
+TEST(Examples, PassTheBundledTestSet) {
+  const ExampleCase cases[] = {
+      {"C", EXAMPLES_BUILD_DIR "/c/suspects_linear", "20 tests: 20 passed, 0 failed, 0 skipped"},
+      {"Python", EXAMPLES_DIR "/python/suspects_linear.py", "20 tests: 20 passed, 0 failed, 0 skipped"},
+  };
+  for (const ExampleCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    kit_testing::RunResult run = Judge({c.program});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+  }
+}
+
+// The Pascal port of the reference solution passes every test it can
+// handle and, as the original, names nobody when there are more than 200
+// suspects.
+TEST(Examples, PascalSuspectsPassesUpTo200AndRefusesMore) {
+  kit_testing::RunResult run = Judge({EXAMPLES_BUILD_DIR "/pascal/suspects"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find("20 tests: 16 passed, 4 failed (4 not passed), 0 skipped"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(Row(run.out, "15-n200-99-robbers").find(" passed  "), std::string::npos) << run.out;
+  std::string refused = Row(run.out, "17-n1000-499-robbers");
+  EXPECT_NE(refused.find("not passed"), std::string::npos) << run.out;
+  EXPECT_NE(refused.find("suspects: this solution handles at most 200 suspects"), std::string::npos)
+      << refused;
+}
+
+struct FailureCase {
+  std::string program;
+  std::string message;  // the row's message starts with it
+};
+
+TEST(Stubs, FailingSolutionsAreNotPassedSayingWhy) {
+  // Suspect 1 is honest, 3 and 5 are robbers.
+  kit_testing::ScratchDir tests;
+  tests.Write("01-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
+  const std::string honest_named = "1-й подозреваемый - не грабитель!!!";
+  const FailureCase cases[] = {
+      {Built + "/c/names_honest", honest_named},
+      {Built + "/c/names_nobody", "not every robber named"},
+      {Built + "/c/crashes", "Runtime error 217 at SIGSEGV."},
+      {Built + "/pascal/names_honest", honest_named},
+      {Built + "/pascal/names_nobody", "not every robber named"},
+      {Built + "/pascal/divides_by_zero", "Runtime error 200 at $"},
+      {Built + "/pascal/raises", "Runtime error 217."},
+      {Scripts + "/names_honest.py", honest_named},
+      {Scripts + "/names_nobody.py", "not every robber named"},
+      {Scripts + "/raises.py", "Runtime error 217 at raises.py:7 (RuntimeError)."},
+      {Scripts + "/exits_with_code.py", "exit code 3"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    kit_testing::RunResult run = Judge({c.program, tests.path()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    std::string row = Row(run.out, "01-n5");
+    EXPECT_NE(row.find(" not passed "), std::string::npos) << run.out;
+    EXPECT_NE(row.find("  " + c.message), std::string::npos) << row;
+  }
+}
+
+}  // namespace
