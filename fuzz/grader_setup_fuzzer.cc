@@ -4,17 +4,14 @@
 // the grader's state are reset before the next one. The outcome is
 // predicted from the bytes with the token model (the exit code, the log,
 // the verdict, what reached the console) and compared.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/grader_run.h"
 #include "fuzz/token_model.h"
-#include "grader/grader.h"
-#include "grader/grader_private.h"
 #include "grader/messages.h"
+#include "grader/rules.h"
 #include "runtime/platform_memory.h"
-#include "runtime/runtime_reset.h"
 
 namespace {
 
@@ -73,30 +70,8 @@ void Predict(std::string_view input, Outcome& expected) {
   if (robbers == 0) expected.verdict = &Passed;
 }
 
-std::string_view FileText(const char* name) {
-  int32_t count = 0;
-  const uint8_t* bytes = MemoryFileBytes(name, count);
-  if (bytes == nullptr) return "(no file)";
-  return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
-}
-
-std::string_view ConsoleText() {
-  int32_t count = 0;
-  const uint8_t* bytes = MemoryConsoleBytes(count);
-  return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
-}
-
 void Finding(const char* what, std::string_view got, std::string_view expected) {
-  fprintf(stderr, "grader_setup_fuzzer: %s\n  got:      %.*s\n  expected: %.*s\n", what,
-          static_cast<int>(got.size()), got.data(), static_cast<int>(expected.size()),
-          expected.data());
-  abort();
-}
-
-// The solution: Init, then the end of the program.
-void CallInit() {
-  int32_t n = 0;
-  Init(n);
+  fuzz_grader::Finding("grader_setup_fuzzer", what, got, expected);
 }
 
 }  // namespace
@@ -105,27 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > MemoryFileSize) return -1;
   static Outcome expected;
   Predict(std::string_view(reinterpret_cast<const char*>(data), size), expected);
-  MemoryReset();
-  ResetRuntime();
-  Grader::Reset();
-  MemoryPutFile("Input.Txt", data, static_cast<int32_t>(size));
-  int32_t exit_code = MemoryRunProgram(CallInit);
+  fuzz_grader::GraderRun run = fuzz_grader::RunSetup(data, size);
 
-  if (exit_code != expected.exit_code) {
-    Finding("wrong exit code", std::to_string(exit_code), std::to_string(expected.exit_code));
+  if (run.exit_code != expected.exit_code) {
+    Finding("wrong exit code", std::to_string(run.exit_code), std::to_string(expected.exit_code));
   }
   // A malformed number is a run-time stop: its message, and nothing else,
   // goes to the console.
-  std::string_view console = ConsoleText();
-  bool stop_message = console.substr(0, Malformed.size()) == Malformed &&
-                      console.size() == Malformed.size() + 12;
-  if (expected.exit_code == 106 ? !stop_message : !console.empty()) {
-    Finding("wrong console", console, expected.exit_code == 106 ? Malformed + "SSSS:OOOO.\r\n" : "");
+  bool stop_message = run.console.substr(0, Malformed.size()) == Malformed &&
+                      run.console.size() == Malformed.size() + 12;
+  if (expected.exit_code == 106 ? !stop_message : !run.console.empty()) {
+    Finding("wrong console", run.console, expected.exit_code == 106 ? Malformed + "SSSS:OOOO.\r\n" : "");
   }
-  if (FileText("Output.Txt") != expected.log) Finding("wrong log", FileText("Output.Txt"), expected.log);
-  if (FileText("Result.Txt") != *expected.verdict) {
-    Finding("wrong verdict", FileText("Result.Txt"), *expected.verdict);
-  }
+  if (run.log != expected.log) Finding("wrong log", run.log, expected.log);
+  if (run.verdict != *expected.verdict) Finding("wrong verdict", run.verdict, *expected.verdict);
   if (MemoryOpenHandles() != 0) Finding("a file left open", std::to_string(MemoryOpenHandles()), "0");
   return 0;
 }
