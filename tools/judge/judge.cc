@@ -2,6 +2,7 @@
 // set and reports verdicts, Test calls, times and peak memory.
 //
 //   judge [options] SOLUTION [TESTS]
+//   judge export cms|kattis DIR [TESTS]    (tools/export/)
 //
 // Exit status 0 when every test that ran passed, 1 when some did not, 2 for
 // a usage or set-up error, found before anything runs.
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/export/export_command.h"
 #include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/isolated_run.h"
@@ -239,6 +241,9 @@ std::vector<judge::TestReport> JudgeAll(const Session& session) {
 }
 
 int Main(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "export") {
+    return judge_export::ExportMain({args.begin() + 1, args.end()}, OwnFolder());
+  }
   Session session;
   try {
     judge::Options options = judge::ParseOptions(args);

@@ -11,6 +11,7 @@ namespace judge {
 
 const char* const HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
+    "       judge export cms|kattis DIR [TESTS]   (see judge export --help)\n"
     "\n"
     "Runs SOLUTION, a program linked with the grader, on every test of the\n"
     "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"

@@ -1,0 +1,164 @@
+// stub.cpp: the solution's side of the suspects grader. It holds no test
+// and no grader state: each call of grader.h is one request line to the
+// grader, which runs as a separate program, and one reply line back.
+//
+// Channels: with two arguments (CMS), replies come from the FIFO argv[1]
+// and requests go to the FIFO argv[2], opened in that order; without
+// arguments (Kattis, DOMjudge), replies come on standard input and requests
+// go out on standard output, and the program's own standard output goes to
+// standard error instead, so that a stray print cannot garble the channel.
+//
+// Requests: "init", "test I J", "result I", and at the end "end CODE". The
+// grader's final reply "exit CODE [HEX]" ends the program: the bytes HEX
+// (its messages, as the grader would print them) go to standard output,
+// and CODE is the exit code.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "grader.h"
+
+namespace {
+
+int Replies = -1;   // read
+int Requests = -1;  // write
+
+char Reply[1024];   // the longest final reply is far shorter
+size_t ReplyLength;
+char Pending[4096];  // bytes read past the current reply
+size_t PendingStart, PendingEnd;
+
+[[noreturn]] void GiveUp(const char* why) {
+  std::fprintf(stderr, "grader stub: %s\n", why);
+  _exit(1);
+}
+
+void OpenChannels(int argc, char** argv) {
+  if (argc >= 3) {
+    Replies = open(argv[1], O_RDONLY);
+    if (Replies < 0) GiveUp("cannot open the grader's reply channel");
+    Requests = open(argv[2], O_WRONLY);
+    if (Requests < 0) GiveUp("cannot open the grader's request channel");
+    return;
+  }
+  Replies = dup(0);
+  Requests = dup(1);
+  if (Replies < 0 || Requests < 0) GiveUp("no grader on standard input and output");
+  int null = open("/dev/null", O_RDONLY);
+  if (null < 0 || dup2(null, 0) < 0 || dup2(2, 1) < 0) GiveUp("cannot move standard input and output");
+  close(null);
+}
+
+void Send(const char* line, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = write(Requests, line + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) GiveUp("the grader is gone");
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Reads one reply line into Reply, without its LF.
+void Receive() {
+  ReplyLength = 0;
+  for (;;) {
+    while (PendingStart < PendingEnd) {
+      char c = Pending[PendingStart++];
+      if (c == '\n') {
+        Reply[ReplyLength] = '\0';
+        return;
+      }
+      if (ReplyLength + 1 >= sizeof Reply) GiveUp("the grader's reply is too long");
+      Reply[ReplyLength++] = c;
+    }
+    ssize_t n = read(Replies, Pending, sizeof Pending);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) GiveUp("the grader is gone");
+    PendingStart = 0;
+    PendingEnd = static_cast<size_t>(n);
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "exit CODE [HEX]": writes the bytes and ends with CODE.
+[[noreturn]] void Finish() {
+  char* end = nullptr;
+  long code = std::strtol(Reply + 5, &end, 10);
+  if (end == Reply + 5) GiveUp("the grader's final reply is malformed");
+  char bytes[sizeof Reply / 2];
+  size_t count = 0;
+  const char* hex = *end == ' ' ? end + 1 : end;
+  for (; HexDigit(hex[0]) >= 0 && HexDigit(hex[1]) >= 0; hex += 2) {
+    bytes[count++] = static_cast<char>(HexDigit(hex[0]) * 16 + HexDigit(hex[1]));
+  }
+  for (size_t done = 0; done < count;) {
+    ssize_t n = write(1, bytes + done, count - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  _exit(static_cast<int>(code & 0xFF));
+}
+
+// One request and its reply; a final reply ends the program here.
+void Call(const char* line, size_t length) {
+  Send(line, length);
+  Receive();
+  if (std::strncmp(Reply, "exit ", 5) == 0) Finish();
+}
+
+int32_t ReadNumber(const char*& p) {
+  char* end = nullptr;
+  long value = std::strtol(p, &end, 10);
+  if (end == p) GiveUp("the grader's reply is malformed");
+  p = end;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void Init(int32_t& N) {
+  Call("init\n", 5);
+  const char* p = Reply;
+  N = ReadNumber(p);
+}
+
+void Test(int32_t i, int32_t j, int32_t& x, int32_t& y) {
+  char line[40];
+  int length = std::snprintf(line, sizeof line, "test %d %d\n", static_cast<int>(i), static_cast<int>(j));
+  Call(line, static_cast<size_t>(length));
+  const char* p = Reply;
+  x = ReadNumber(p);
+  y = ReadNumber(p);
+}
+
+void Result(int32_t i) {
+  char line[32];
+  int length = std::snprintf(line, sizeof line, "result %d\n", static_cast<int>(i));
+  Call(line, static_cast<size_t>(length));
+}
+
+void Stop(int16_t code) {
+  char line[32];
+  int length = std::snprintf(line, sizeof line, "end %d\n", static_cast<int>(code));
+  Call(line, static_cast<size_t>(length));
+  GiveUp("the grader did not end the run");
+}
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);  // a grader that is gone shows as a failed write
+  OpenChannels(argc, argv);
+  MainProgram();
+  Stop(0);
+}

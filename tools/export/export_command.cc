@@ -1,0 +1,167 @@
+// The export command. Everything is checked and gathered before anything
+// is written; the package is written into a fresh folder beside DIR and
+// renamed into place whole, so DIR never holds half a package.
+#include "tools/export/export_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+
+#include "tools/export/packages.h"
+#include "tools/judge/options.h"
+#include "tools/judge/test_folder.h"
+
+namespace judge_export {
+
+namespace fs = std::filesystem;
+
+const char* const ExportHelpText =
+    "Usage: judge export cms|kattis DIR [TESTS]\n"
+    "\n"
+    "Writes the task as a package for a judging system into DIR, which must\n"
+    "be missing or empty, with the tests of the folder TESTS (default: the\n"
+    "bundled test set):\n"
+    "  cms     CMS's italy_yaml layout (import with cmsImportTask DIR)\n"
+    "  kattis  the Kattis problem package format, legacy version, which\n"
+    "          DOMjudge imports too (check with verifyproblem DIR); the\n"
+    "          folder's name must be lowercase letters and digits\n"
+    "\n"
+    "Exit status: 0 written, 1 failed while writing (DIR is left as it was),\n"
+    "2 for a usage or set-up error (nothing is written then).\n";
+
+namespace {
+
+struct Request {
+  System system;
+  fs::path dir;
+  std::string tests;
+};
+
+Request ParseRequest(const std::vector<std::string>& args, const fs::path& judge_folder) {
+  std::vector<std::string> positional;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+    } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
+      throw judge::UsageError("unknown option '" + arg + "' (see judge export --help)");
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() < 2) throw judge::UsageError("usage: judge export cms|kattis DIR [TESTS]");
+  if (positional.size() > 3) throw judge::UsageError("unexpected argument '" + positional[3] + "'");
+  Request request;
+  if (positional[0] == "cms") {
+    request.system = System::Cms;
+  } else if (positional[0] == "kattis") {
+    request.system = System::Kattis;
+  } else {
+    throw judge::UsageError("unknown judging system '" + positional[0] + "' (cms or kattis)");
+  }
+  if (positional[1].empty()) throw judge::UsageError("DIR is empty");
+  request.dir = fs::absolute(positional[1]).lexically_normal();
+  if (!request.dir.has_filename()) request.dir = request.dir.parent_path();
+  request.tests = positional.size() == 3
+                      ? positional[2]
+                      : (judge_folder / "../share/suspects-kit/tests").lexically_normal().string();
+  return request;
+}
+
+void CheckTarget(const Request& request) {
+  const fs::path& dir = request.dir;
+  std::error_code error;
+  if (fs::exists(dir, error)) {
+    if (!fs::is_directory(dir, error)) throw judge::UsageError("'" + dir.string() + "' is not a folder");
+    if (!fs::is_empty(dir, error)) throw judge::UsageError("'" + dir.string() + "' is not empty");
+  }
+  fs::path parent = dir.parent_path();
+  if (!fs::is_directory(parent, error) || access(parent.c_str(), W_OK | X_OK) != 0) {
+    throw judge::UsageError("cannot write into folder '" + parent.string() + "'");
+  }
+  if (request.system == System::Kattis &&
+      !std::regex_match(dir.filename().string(), std::regex("[a-z0-9]+"))) {
+    throw judge::UsageError("a Kattis package folder's name is lowercase letters and digits, not '" +
+                            dir.filename().string() + "'");
+  }
+}
+
+// Kattis allows file names of letters, digits, '.', '-' and '_', beginning
+// and ending with a letter or digit.
+void CheckTestNames(const std::vector<judge::TestCase>& tests) {
+  static const std::regex allowed("[A-Za-z0-9][A-Za-z0-9_.-]{0,240}");
+  for (const judge::TestCase& test : tests) {
+    if (!std::regex_match(test.name, allowed)) {
+      throw judge::UsageError("test name '" + test.name +
+                              "' is not one the Kattis format allows (letters, digits, '.', '-', '_')");
+    }
+  }
+}
+
+// A fresh folder beside dir, with the mode a new folder gets.
+fs::path MakeStagingFolder(const fs::path& dir) {
+  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".export-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder beside " + dir.string());
+  mode_t mask = umask(0);
+  umask(mask);
+  chmod(pattern.c_str(), 0777 & ~mask);
+  return pattern;
+}
+
+void WritePackage(const Request& request, const PackageContent& content) {
+  fs::path staging = MakeStagingFolder(request.dir);
+  std::error_code error;
+  try {
+    PackageFolder folder(staging);
+    if (request.system == System::Cms) {
+      WriteCmsPackage(content, folder);
+    } else {
+      WriteKattisPackage(content, folder);
+    }
+    if (fs::exists(request.dir, error)) fs::remove(request.dir);  // empty, checked before
+    fs::rename(staging, request.dir);
+  } catch (...) {
+    fs::remove_all(staging, error);
+    throw;
+  }
+}
+
+}  // namespace
+
+int ExportMain(const std::vector<std::string>& args, const fs::path& judge_folder) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(ExportHelpText, stdout);
+      return 0;
+    }
+  }
+  Request request;
+  PackageContent content;
+  try {
+    request = ParseRequest(args, judge_folder);
+    CheckTarget(request);
+    std::vector<judge::TestCase> tests = judge::LoadTestSet(request.tests);
+    judge::RefuseBadTests(tests, request.tests);
+    if (request.system == System::Kattis) CheckTestNames(tests);
+    content = GatherContent(std::move(tests), FindKitFiles(judge_folder, request.system));
+  } catch (const std::exception& error) {  // a usage error, or a run of the kit that failed
+    std::fprintf(stderr, "judge: %s\n", error.what());
+    return 2;
+  }
+  try {
+    WritePackage(request, content);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "judge: %s\n", error.what());
+    return 1;
+  }
+  std::printf("judge: wrote the %s package of %zu tests into %s\n",
+              request.system == System::Cms ? "CMS" : "Kattis", content.tests.size(),
+              request.dir.c_str());
+  return 0;
+}
+
+}  // namespace judge_export

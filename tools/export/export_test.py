@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+"""judge export, and the packages it writes, checked the way CMS and the
+Kattis tools use them. None of those systems is on this machine, so each
+class reproduces one system's documented contract from a copy of the
+package alone: its layout and its YAML, its compile commands, and how it
+starts and wires the grader and the solution.
+
+  JUDGE=<judge> FIXTURES=<tools/export/test_programs> python3 export_test.py
+"""
+
+import concurrent.futures
+import math
+import os
+import re
+import shutil
+import stat
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+import yaml
+
+JUDGE = os.environ.get("JUDGE", "")
+FIXTURES = os.environ.get("FIXTURES", "")
+GXX = "/usr/bin/g++" if os.path.exists("/usr/bin/g++") else "g++"
+
+# How each system compiles a C++ submission, exactly as it documents it.
+CMS_COMPILE = [GXX, "-DEVAL", "-std=gnu++17", "-O2", "-pipe", "-static", "-s", "-o", "suspects",
+               "stub.cpp", "suspects.cpp"]
+KATTIS_COMPILE = [GXX, "-g", "-O2", "-std=gnu++23", "-static", "-o", "solution"]  # + the files
+VALIDATOR_FLAGS = "-O2 -std=gnu++17 -static"  # what the package's build script uses
+PROBLEMTOOLS_FLAGS = "-g -O2 -std=gnu++23 -static"
+
+RUN_TIMEOUT = 60  # seconds; a validator that takes longer hangs
+KATTIS_NAME = re.compile(r"^[a-zA-Z0-9][a-zA-Z0-9_.-]{0,253}[a-zA-Z0-9]$")
+
+# Solutions that must fail on every test, from FIXTURES, and the package's own.
+REJECTED_FIXTURES = ["crashes.cpp", "asks_too_often.cpp", "never_inits.cpp"]
+
+
+def run_judge(*args, cwd=None):
+    return subprocess.run([JUDGE, *args], cwd=cwd, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=300)
+
+
+def export(system, parent, name):
+    """Exports into parent/name, then copies the package to a fresh folder
+    and removes the original, so that nothing but the package is used."""
+    written = os.path.join(parent, "written", name)
+    os.makedirs(os.path.dirname(written))
+    result = run_judge("export", system, written)
+    if result.returncode != 0:
+        raise AssertionError("export failed: " + result.stderr.decode())
+    copy = os.path.join(parent, "copy", name)
+    shutil.copytree(written, copy, symlinks=True)
+    shutil.rmtree(os.path.dirname(written))
+    return copy
+
+
+def compile_program(command, folder):
+    result = subprocess.run(command, cwd=folder, capture_output=True, timeout=300)
+    if result.returncode != 0:
+        raise AssertionError(" ".join(command) + " failed:\n" + result.stderr.decode())
+
+
+def is_static_elf(path):
+    """True when the ELF file has no program interpreter (PT_INTERP)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"\x7fELF" or data[4] != 2:
+        return False
+    phoff, = struct.unpack_from("<Q", data, 0x20)
+    phentsize, phnum = struct.unpack_from("<HH", data, 0x36)
+    return all(struct.unpack_from("<I", data, phoff + i * phentsize)[0] != 3 for i in range(phnum))
+
+
+def check_pdf(test, path):
+    """A PDF whose cross-reference table points at its objects."""
+    with open(path, "rb") as f:
+        pdf = f.read()
+    test.assertTrue(pdf.startswith(b"%PDF-1."))
+    test.assertTrue(pdf.rstrip().endswith(b"%%EOF"))
+    xref = int(pdf.rsplit(b"startxref", 1)[1].split()[0])
+    test.assertTrue(pdf[xref:].startswith(b"xref"))
+    lines = pdf[xref:].split(b"\n")
+    count = int(lines[1].split()[1])
+    for number in range(1, count):
+        offset = int(lines[2 + number].split()[0])
+        test.assertTrue(pdf[offset:].startswith(b"%d 0 obj" % number), "object %d" % number)
+    test.assertIn(b"(Suspects)", pdf)
+
+
+def first_line(data):
+    return data.split(b"\n", 1)[0].rstrip(b"\r")
+
+
+def build_fixture_solutions(package_solutions):
+    """(file name, source bytes) of every solution a run class judges."""
+    solutions = dict(package_solutions)
+    for name in REJECTED_FIXTURES:
+        with open(os.path.join(FIXTURES, name), "rb") as f:
+            solutions[name] = f.read()
+    return solutions
+
+
+class ExportCommand(unittest.TestCase):
+    """The command line: usage errors are exit 2 with one line and nothing
+    written; a package is written whole or not at all."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def test_usage_errors(self):
+        os.makedirs(self.path("full"))
+        open(self.path("full", "file"), "w").close()
+        open(self.path("plain-file"), "w").close()
+        os.makedirs(self.path("tests"))
+        with open(self.path("tests", "bad-lf-only"), "wb") as f:
+            f.write(b"3\n0\n1\n1\n")
+        os.makedirs(self.path("kattis-tests"))
+        with open(self.path("kattis-tests", "-n3"), "wb") as f:
+            f.write(b"3\r\n0\r\n1\r\n1\r\n")
+        cases = [
+            (["export"], "usage"),
+            (["export", "cms"], "usage"),
+            (["export", "icpc", self.path("out")], "unknown judging system"),
+            (["export", "cms", self.path("out"), self.path("tests"), "extra"], "unexpected argument"),
+            (["export", "--zip", "cms", self.path("out")], "unknown option"),
+            (["export", "cms", self.path("full")], "is not empty"),
+            (["export", "cms", self.path("plain-file")], "is not a folder"),
+            (["export", "cms", self.path("missing", "out")], "cannot write into folder"),
+            (["export", "cms", self.path("out"), self.path("no-tests")], "does not exist"),
+            (["export", "cms", self.path("out"), self.path("tests")], "bad-lf-only"),
+            (["export", "kattis", self.path("Suspects")], "lowercase letters and digits"),
+            (["export", "kattis", self.path("out"), self.path("kattis-tests")], "not one the Kattis format allows"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args[1:]):
+                result = run_judge(*args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr.decode())
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertFalse(os.path.exists(self.path("out")))
+                self.assertFalse(os.path.exists(self.path("Suspects")))
+                self.assertEqual(os.listdir(self.path("full")), ["file"])
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["full", "kattis-tests", "plain-file", "tests"], "nothing left beside DIR")
+
+    def test_empty_folder_is_filled_and_nothing_is_left_beside_it(self):
+        os.makedirs(self.path("suspects"))
+        result = run_judge("export", "kattis", self.path("suspects"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.isfile(self.path("suspects", "problem.yaml")))
+        self.assertEqual(os.listdir(self.dir), ["suspects"])
+
+    def test_help(self):
+        result = run_judge("export", "--help")
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"judge export cms|kattis DIR [TESTS]", result.stdout)
+
+
+class CmsPackage(unittest.TestCase):
+    """CMS: the italy_yaml loader's layout, the C++17 compile of stub and
+    solution, and the Communication task type's run: two FIFOs, the manager
+    in its own folder with the test on standard input, the user process
+    with the FIFO paths, and the outcome taken from the manager."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        cls.package = export("cms", cls.work, "suspects")
+        cls.tests = sorted((int(re.match(r"input(\d+)\.txt$", name).group(1)), name)
+                           for name in os.listdir(os.path.join(cls.package, "input")))
+        cls.expected = cls.read_expected_outcomes()
+        with open(os.path.join(cls.package, "task.yaml")) as f:
+            cls.time_limit = float(yaml.safe_load(f)["time_limit"])
+        package_solutions = {}
+        for name in cls.expected:
+            with open(os.path.join(cls.package, "sol", name), "rb") as f:
+                package_solutions[name] = f.read()
+        cls.programs = {}
+        sources = build_fixture_solutions(package_solutions)
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            built = pool.map(cls.build, sources.items())
+            cls.programs = dict(zip(sources, built))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    @classmethod
+    def read_expected_outcomes(cls):
+        with open(os.path.join(cls.package, "sol", "expected_outcomes.txt")) as f:
+            rows = [line.split() for line in f if not line.startswith("#")]
+        header, rows = rows[0], rows[1:]
+        return {name: [float(row[1 + k]) for row in rows] for k, name in enumerate(header[1:])}
+
+    @classmethod
+    def build(cls, item):
+        """The solution compiled as CMS compiles it: the stub, the headers
+        among the managers, and the submission as suspects.cpp."""
+        name, source = item
+        folder = os.path.join(cls.work, "build-" + name)
+        os.makedirs(folder)
+        sol = os.path.join(cls.package, "sol")
+        shutil.copy(os.path.join(sol, "stub.cpp"), folder)
+        for header in os.listdir(sol):
+            if header.endswith(".h"):
+                shutil.copy(os.path.join(sol, header), folder)
+        with open(os.path.join(folder, "suspects.cpp"), "wb") as f:
+            f.write(source)
+        compile_program(CMS_COMPILE, folder)
+        return os.path.join(folder, "suspects")
+
+    def evaluate(self, program, index, sandbox):
+        """One evaluation; returns (outcome, manager result, user result)."""
+        fifo_dir = os.path.join(sandbox, "fifo0")
+        manager_dir = os.path.join(sandbox, "manager")
+        user_dir = os.path.join(sandbox, "user")
+        for folder in (fifo_dir, manager_dir, user_dir):
+            os.makedirs(folder)
+        to_manager = os.path.join(fifo_dir, "u0_to_m")
+        to_user = os.path.join(fifo_dir, "m_to_u0")
+        os.mkfifo(to_manager)
+        os.mkfifo(to_user)
+        # Linked, not copied: a file being written in one thread cannot be
+        # started by another thread's child ("text file busy").
+        os.link(os.path.join(self.package, "check", "manager"), os.path.join(manager_dir, "manager"))
+        with open(os.path.join(self.package, "input", "input%d.txt" % index), "rb") as test:
+            manager = subprocess.Popen(["./manager", to_manager, to_user], cwd=manager_dir,
+                                       stdin=test, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        user = subprocess.Popen([program, to_user, to_manager], cwd=user_dir,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        # CMS's wall-time limits: 2 TL + 1 s for the user process, and
+        # max(TL + 1, 10) s for the manager of one user process.
+        user_timed_out = False
+        try:
+            user.wait(timeout=2 * self.time_limit + 1)
+        except subprocess.TimeoutExpired:
+            user.kill()
+            user.wait()
+            user_timed_out = True
+        try:
+            manager_out, manager_err = manager.communicate(timeout=max(self.time_limit + 1, 10))
+        except subprocess.TimeoutExpired:
+            manager.kill()
+            manager.communicate()
+            self.fail("the manager ran past CMS's time limit for it")
+        self.assertEqual(manager.returncode, 0, "the manager failed: " + manager_err.decode("latin-1"))
+        outcome = float(first_line(manager_out))
+        self.assertTrue(0.0 <= outcome <= 1.0)
+        message = first_line(manager_err)
+        self.assertTrue(message and all(0x20 <= b < 0x7F for b in message),
+                        "the manager's message is not one line of ASCII: %r" % manager_err)
+        # CMS scores 0 when the user process fails, whatever the manager says.
+        if user_timed_out or user.returncode != 0:
+            outcome = 0.0
+        return outcome, message
+
+    def outcomes(self, name):
+        def one(index):
+            sandbox = tempfile.mkdtemp(dir=self.work)
+            try:
+                return self.evaluate(self.programs[name], index, sandbox)
+            finally:
+                shutil.rmtree(sandbox)
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            return list(pool.map(one, [index for index, _ in self.tests]))
+
+    def test_layout(self):
+        with open(os.path.join(self.package, "task.yaml")) as f:
+            task = yaml.safe_load(f)
+        for key in ["name", "title", "n_input", "time_limit", "memory_limit", "public_testcases"]:
+            self.assertIn(key, task)
+        self.assertEqual(task["name"], "suspects")
+        self.assertEqual((task["infile"], task["outfile"]), ("", ""))
+        self.assertEqual((task["num_processes"], task["user_io"]), (1, "fifo_io"))
+        self.assertIsInstance(task["memory_limit"], int)
+        self.assertGreater(float(task["time_limit"]), 0)
+        n = task["n_input"]
+        self.assertEqual([index for index, _ in self.tests], list(range(n)))
+        self.assertEqual(sorted(os.listdir(os.path.join(self.package, "output"))),
+                         sorted("output%d.txt" % i for i in range(n)))
+        for public in str(task["public_testcases"]).split(","):
+            self.assertIn(int(public), range(n))
+        # The loader counts a test for every GEN line with text before any '#'.
+        with open(os.path.join(self.package, "gen", "GEN")) as f:
+            gen_tests = [line for line in f if line.split("#", 1)[0].strip()]
+        self.assertEqual(len(gen_tests), n)
+        for path in ["sol/stub.cpp", "sol/grader.h", "att/grader.h", "statement/statement.pdf"]:
+            self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
+        check_pdf(self, os.path.join(self.package, "statement", "statement.pdf"))
+        manager = os.path.join(self.package, "check", "manager")
+        self.assertTrue(os.access(manager, os.X_OK))
+        if os.environ.get("MANAGER_STATIC") == "1":
+            self.assertTrue(is_static_elf(manager), "the manager is not statically linked")
+
+    def test_expected_outcomes_of_the_package_solutions(self):
+        self.assertEqual(set(self.expected[name][k] for name in ["suspects_linear.cpp"]
+                             for k in range(len(self.tests))), {1.0})
+        for name, expected in self.expected.items():
+            with self.subTest(solution=name):
+                self.assertEqual([outcome for outcome, _ in self.outcomes(name)], expected)
+
+    def test_failing_solutions_score_nothing(self):
+        for name in REJECTED_FIXTURES:
+            with self.subTest(solution=name):
+                self.assertEqual(set(outcome for outcome, _ in self.outcomes(name)), {0.0})
+
+    def test_manager_survives_a_user_that_never_opens_its_fifos(self):
+        sandbox = tempfile.mkdtemp(dir=self.work)
+        try:
+            outcome, message = self.evaluate("/bin/true", 0, sandbox)
+        finally:
+            shutil.rmtree(sandbox)
+        self.assertEqual(outcome, 0.0)
+
+
+class KattisPackage(unittest.TestCase):
+    """The Kattis format, legacy version: the layout and problem.yaml, the
+    validators built from their folders, the submissions compiled as
+    problemtools compiles C++ with include/cpp/ added, and the interactive
+    run: validator and submission cross-connected, verdict by the rules
+    that Kattis and DOMjudge share."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        cls.package = export("kattis", cls.work, "suspects")
+        secret = os.path.join(cls.package, "data", "secret")
+        cls.tests = sorted(os.path.join(secret, name[:-3])
+                           for name in os.listdir(secret) if name.endswith(".in"))
+        cls.expected = cls.read_expected_verdicts()
+        with open(os.path.join(cls.package, "domjudge-problem.ini")) as f:
+            cls.time_limit = float(re.search(r"timelimit\s*=\s*([0-9.]+)", f.read()).group(1))
+        cls.output_validator = cls.build_validator("output_validators", VALIDATOR_FLAGS)
+        cls.input_validator = cls.build_validator("input_validators", PROBLEMTOOLS_FLAGS)
+        package_solutions = {}
+        for verdict in os.listdir(os.path.join(cls.package, "submissions")):
+            folder = os.path.join(cls.package, "submissions", verdict)
+            for name in os.listdir(folder):
+                with open(os.path.join(folder, name), "rb") as f:
+                    package_solutions[name] = f.read()
+        sources = build_fixture_solutions(package_solutions)
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            built = pool.map(cls.build_solution, sources.items())
+            cls.programs = dict(zip(sources, built))
+        raw = os.path.join(cls.work, "raw")
+        os.makedirs(raw)
+        compile_program([GXX, "-O2", "-o", "lingers", os.path.join(FIXTURES, "lingers_after_refusal.cpp")], raw)
+        cls.programs["lingers_after_refusal"] = os.path.join(raw, "lingers")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    @classmethod
+    def read_expected_verdicts(cls):
+        """solution -> verdict per test, from the tests' .desc notes."""
+        expected = {}
+        for test in cls.tests:
+            with open(test + ".desc") as f:
+                line = [l for l in f if l.startswith("expected:")][0]
+            for part in line[len("expected:"):].split(","):
+                name, verdict = part.strip().split(" ", 1)
+                expected.setdefault(name, []).append(verdict)
+        return expected
+
+    @classmethod
+    def build_validator(cls, kind, flags):
+        """A copy of the package's only program of this kind, built by its
+        build script; then, to check the other standard, its compile
+        command again with flags."""
+        programs = os.listdir(os.path.join(cls.package, kind))
+        assert len(programs) == 1, programs
+        folder = os.path.join(cls.work, kind)
+        shutil.copytree(os.path.join(cls.package, kind, programs[0]), folder)
+        compile_program(["./build"], folder)
+        assert os.access(os.path.join(folder, "run"), os.X_OK)
+        with open(os.path.join(folder, "build")) as f:
+            script = f.read()
+        assert VALIDATOR_FLAGS in script, "the build script's compile command changed"
+        other = os.path.join(cls.work, kind + "-other-standard")
+        shutil.copytree(os.path.join(cls.package, kind, programs[0]), other)
+        with open(os.path.join(other, "build"), "w") as f:
+            f.write(script.replace(VALIDATOR_FLAGS, flags))
+        compile_program(["./build"], other)
+        return os.path.join(other if flags != VALIDATOR_FLAGS else folder, "run")
+
+    @classmethod
+    def build_solution(cls, item):
+        name, source = item
+        folder = os.path.join(cls.work, "build-" + name)
+        os.makedirs(folder)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(source)
+        include = os.path.join(cls.package, "include", "cpp")
+        for file in os.listdir(include):
+            shutil.copy(os.path.join(include, file), folder)
+        files = sorted(f for f in os.listdir(folder) if f.endswith(".cpp"))
+        compile_program(KATTIS_COMPILE + files, folder)
+        return os.path.join(folder, "solution")
+
+    def judge_run(self, program, test):
+        """One interactive run; returns (verdict, judge message, whether the
+        validator ended while the submission still ran)."""
+        feedback = tempfile.mkdtemp(dir=self.work) + "/"
+        try:
+            to_validator_r, to_validator_w = os.pipe()
+            to_solution_r, to_solution_w = os.pipe()
+            validator = subprocess.Popen([self.output_validator, test + ".in", test + ".ans", feedback],
+                                         stdin=to_validator_r, stdout=to_solution_w,
+                                         stderr=subprocess.DEVNULL)
+            solution = subprocess.Popen([program], stdin=to_solution_r, stdout=to_validator_w,
+                                        stderr=subprocess.DEVNULL, cwd=feedback + "..")
+            for fd in (to_validator_r, to_validator_w, to_solution_r, to_solution_w):
+                os.close(fd)
+            ended = {}
+            timed_out = set()
+
+            def wait(process, name, limit):
+                try:
+                    process.wait(timeout=limit)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+                    timed_out.add(name)
+                ended[name] = time.monotonic()
+            # The wall time problemtools gives a submission: 2 TL, rounded up.
+            waiters = [threading.Thread(target=wait, args=(p, n, limit))
+                       for p, n, limit in ((validator, "validator", RUN_TIMEOUT),
+                                           (solution, "solution", math.ceil(2 * self.time_limit)))]
+            for w in waiters:
+                w.start()
+            for w in waiters:
+                w.join()
+            self.assertNotIn("validator", timed_out, "the validator hung")
+            self.assertIn(validator.returncode, (42, 43), "the validator failed")
+            with open(feedback + "judgemessage.txt", "rb") as f:
+                message = f.read()
+            validator_first = ended["validator"] < ended["solution"]
+            if validator.returncode == 43 and validator_first:
+                verdict = "wrong answer"
+            elif "solution" in timed_out:
+                verdict = "time limit exceeded"
+            elif solution.returncode != 0:
+                verdict = "run time error"
+            else:
+                verdict = "accepted" if validator.returncode == 42 else "wrong answer"
+            return verdict, message, validator_first
+        finally:
+            shutil.rmtree(feedback)
+
+    def verdicts(self, name):
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            return [v for v, _, _ in pool.map(lambda t: self.judge_run(self.programs[name], t), self.tests)]
+
+    def test_layout(self):
+        self.assertRegex(os.path.basename(self.package), r"^[a-z0-9]+$")
+        for folder, _, files in os.walk(self.package):
+            for name in files + ([] if folder == self.package else [os.path.basename(folder)]):
+                self.assertRegex(name, KATTIS_NAME)
+            for name in files:
+                if name.endswith((".in", ".ans")):
+                    continue  # test data: the grader's bytes, CR LF included
+                with open(os.path.join(folder, name), "rb") as f:
+                    data = f.read()
+                if b"\0" in data:
+                    continue  # a binary file
+                data.decode("utf-8")
+                self.assertFalse(data.startswith(b"\xef\xbb\xbf"), name)
+                self.assertNotIn(b"\r", data, name)
+                self.assertTrue(data == b"" or data.endswith(b"\n"), name)
+        with open(os.path.join(self.package, "problem.yaml")) as f:
+            problem = yaml.safe_load(f)
+        known = {"problem_format_version", "type", "name", "uuid", "author", "source", "source_url",
+                 "license", "rights_owner", "limits", "validation", "validator_flags", "grading",
+                 "keywords"}
+        self.assertLessEqual(set(problem), known)
+        self.assertEqual(problem["validation"], "custom interactive")
+        self.assertIsInstance(problem.get("type", "pass-fail"), str)
+        self.assertLessEqual(set(problem.get("limits", {})),
+                             {"time_multiplier", "time_safety_margin", "memory", "output", "code",
+                              "compilation_time", "compilation_memory", "validation_time",
+                              "validation_memory", "validation_output"})
+        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
+            self.assertIn("\\problemname{", f.read())
+        samples = os.listdir(os.path.join(self.package, "data", "sample"))
+        self.assertEqual(len([s for s in samples if s.endswith(".interaction")]), 1)
+        for test in self.tests:
+            self.assertTrue(os.path.isfile(test + ".ans"))
+        for program in ["input_validators", "output_validators"]:
+            (name,) = os.listdir(os.path.join(self.package, program))
+            for script in ["build", "run"]:
+                self.assertTrue(os.access(os.path.join(self.package, program, name, script), os.X_OK))
+        for path in ["include/cpp/stub.cpp", "include/cpp/grader.h",
+                     "submissions/accepted/suspects_linear.cpp",
+                     "submissions/wrong_answer/names_honest.cpp"]:
+            self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
+        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
+            self.assertIn("DOMjudge", f.read())
+
+    def test_input_validator(self):
+        def validate(data):
+            return subprocess.run([self.input_validator], input=data, capture_output=True,
+                                  timeout=RUN_TIMEOUT).returncode
+        for test in self.tests:
+            with open(test + ".in", "rb") as f:
+                self.assertEqual(validate(f.read()), 42, test)
+        cases = [
+            (b"", 43),
+            (b"3\r\n0\r\n1\r\n1\r\n", 42),
+            (b"3\n0\n1\n1\n", 43),                     # LF only: every kind reads as a robber
+            (b"4\r\n0\r\n0\r\n1\r\n1\r\n", 43),        # two robbers among four
+            (b"3\r\n2\r\n1\r\n1\r\n", 43),             # a kind that is neither
+            (b"3\r\n0x\r\n1\r\n1\r\n", 43),            # not a number
+            (b"10001\r\n", 43),
+            (b"3\r\n256\r\n257\r\n1\r\n", 42),         # kinds keep their low 8 bits
+        ]
+        for data, code in cases:
+            with self.subTest(data=data):
+                self.assertEqual(validate(data), code)
+
+    def test_sample_interaction_is_what_the_validator_says(self):
+        sample = os.path.join(self.package, "data", "sample")
+        (name,) = [n[:-len(".interaction")] for n in os.listdir(sample) if n.endswith(".interaction")]
+        with open(os.path.join(sample, name + ".interaction")) as f:
+            lines = f.read().splitlines()
+        requests = "".join(line[1:] + "\n" for line in lines if line.startswith(">"))
+        feedback = tempfile.mkdtemp(dir=self.work) + "/"
+        try:
+            result = subprocess.run([self.output_validator, os.path.join(sample, name + ".in"),
+                                     os.path.join(sample, name + ".ans"), feedback],
+                                    input=requests.encode(), capture_output=True, timeout=RUN_TIMEOUT)
+        finally:
+            shutil.rmtree(feedback)
+        self.assertEqual(result.returncode, 42)
+        self.assertEqual(result.stdout.decode().splitlines(),
+                         [line[1:] for line in lines if line.startswith("<")])
+
+    def test_expected_verdicts_of_the_package_solutions(self):
+        self.assertEqual(set(self.expected["suspects_linear.cpp"]), {"accepted"})
+        for name, expected in self.expected.items():
+            with self.subTest(solution=name):
+                self.assertEqual(self.verdicts(name), expected)
+        reference_folder = "accepted" if set(self.expected["suspects.cpp"]) == {"accepted"} else "wrong_answer"
+        self.assertTrue(os.path.isfile(os.path.join(self.package, "submissions", reference_folder, "suspects.cpp")))
+
+    def test_failing_solutions_are_rejected(self):
+        for name in REJECTED_FIXTURES:
+            with self.subTest(solution=name):
+                self.assertNotIn("accepted", self.verdicts(name))
+
+    def test_a_validator_that_rejects_first_wins(self):
+        verdict, message, validator_first = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])
+        self.assertTrue(validator_first, "the validator waited for the submission to end")
+        self.assertEqual(verdict, "wrong answer")
+        self.assertTrue(message.strip())
+
+
+if __name__ == "__main__":
+    unittest.main()

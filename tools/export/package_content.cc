@@ -1,0 +1,241 @@
+// Gathering a package's content. The verdicts and the sample run come from
+// running the kit's own linked programs, so a package says what the kit's
+// grader says.
+#include "tools/export/package_content.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "tools/judge/child_process.h"
+#include "tools/judge/files.h"
+#include "tools/judge/options.h"
+
+namespace judge_export {
+
+namespace fs = std::filesystem;
+
+const std::vector<StubLanguage> StubLanguages = {
+    {"cpp", "cpp", {"stub.cpp", "grader.h"}, "stub.cpp"},
+};
+
+namespace {
+
+const judge::Limits LinkedRunLimits = {30.0, 0};  // they end at once; a guard against a hang
+
+fs::path Existing(const fs::path& path) {
+  std::error_code error;
+  if (!fs::exists(path, error)) {
+    throw judge::UsageError("the kit is incomplete: " + path.lexically_normal().string() +
+                            " is missing");
+  }
+  return path.lexically_normal();
+}
+
+struct LinkedRun {
+  std::string result;  // the first line of "Result.Txt"
+  std::string log;     // "Output.Txt"
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+LinkedRun RunLinked(const fs::path& program, const judge::TestCase& test) {
+  std::string folder = (fs::temp_directory_path() / "judge-export-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+  judge::WriteFileWhole(folder + "/Input.Txt", test.bytes);
+  static const std::atomic<bool> never{false};
+  judge::ChildRun child = judge::RunChild(program.string(), folder, LinkedRunLimits, never);
+  LinkedRun run;
+  run.result = FirstLine(judge::ReadWholeFile(folder + "/Result.Txt").value_or(""));
+  run.log = judge::ReadWholeFile(folder + "/Output.Txt").value_or("");
+  std::error_code error;
+  fs::remove_all(folder, error);
+  if (!child.started) throw std::runtime_error("cannot run " + program.string() + ": " + child.error);
+  return run;
+}
+
+std::vector<std::string> LogLines(const std::string& log) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) end = log.size();
+    lines.push_back(log.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The numbers inside "Name(a,b,...)".
+std::vector<std::string> Arguments(const std::string& line) {
+  std::vector<std::string> args;
+  size_t open = line.find('(');
+  size_t close = line.find(')');
+  if (open == std::string::npos || close == std::string::npos) return args;
+  for (size_t start = open + 1; start < close;) {
+    size_t end = std::min(line.find(',', start), close);
+    args.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+// The exchange with the grader that the logged calls make.
+void ReadSampleRun(const std::string& log, PackageContent& content) {
+  for (const std::string& line : LogLines(log)) {
+    std::vector<std::string> a = Arguments(line);
+    if (line.rfind("Init(", 0) == 0 && a.size() == 1) {
+      content.interaction.insert(content.interaction.end(), {">init", "<" + a[0]});
+      content.sample_calls.push_back({"Init(N)", "N = " + a[0]});
+    } else if (line.rfind("Test(", 0) == 0 && a.size() == 4) {
+      content.interaction.insert(content.interaction.end(),
+                                 {">test " + a[0] + " " + a[1], "<" + a[2] + " " + a[3]});
+      content.sample_calls.push_back(
+          {"Test(" + a[0] + ", " + a[1] + ", x, y)", "x = " + a[2] + ", y = " + a[3]});
+    } else if (line.rfind("Result(", 0) == 0 && a.size() == 1) {
+      content.interaction.insert(content.interaction.end(), {">result " + a[0], "<ok"});
+      content.sample_calls.push_back({"Result(" + a[0] + ")", ""});
+    }
+  }
+  content.interaction.insert(content.interaction.end(), {">end 0", "<exit 0"});
+  content.sample_calls.push_back({"return from MainProgram", "accepted"});
+}
+
+// The smallest test with a robber (the first by name among equals), or the
+// smallest test when none has one.
+size_t SampleIndex(const std::vector<PackageTest>& tests) {
+  size_t best = 0;
+  auto better = [](const PackageTest& a, const PackageTest& b) {
+    bool a_robbers = a.robbers > 0, b_robbers = b.robbers > 0;
+    if (a_robbers != b_robbers) return a_robbers;
+    return a.test.size.n < b.test.size.n;
+  };
+  for (size_t i = 1; i < tests.size(); i++) {
+    if (better(tests[i], tests[best])) best = i;
+  }
+  return best;
+}
+
+std::string ReadKitFile(const fs::path& path) {
+  std::string why;
+  std::optional<std::string> bytes = judge::ReadWholeFile(Existing(path).string(), &why);
+  if (!bytes) throw judge::UsageError("cannot read " + path.string() + ": " + why);
+  return *bytes;
+}
+
+// How each of the kit's headers that the kit's solutions include appears
+// in their packaged copies, which need grader.h alone: grader.h for the
+// grader's, the kit's rules inlined, and the runtime's calls given by the
+// standard library (Stop is in grader.h).
+struct KitHeader {
+  const char* include;  // the line, without its LF
+  const char* text;     // what replaces it
+  const char* inlined;  // or else the file under solutions/ put in its place
+};
+const KitHeader KitHeaders[] = {
+    {"#include \"grader/grader.h\"", "#include \"grader.h\"\n", nullptr},
+    {"#include \"grader/rules.h\"", nullptr, "rules.h"},
+    {"#include \"runtime/runtime.h\"",
+     "#include <unistd.h>\n"
+     "\n"
+     "// Straight to standard error, as the kit's runtime writes it.\n"
+     "inline void WriteError(const char* bytes, int32_t count) {\n"
+     "  if (write(2, bytes, static_cast<size_t>(count)) < 0) return;\n"
+     "}\n",
+     nullptr},
+};
+
+// The kit's solution as a contestant's source.
+std::string ContestantSource(const std::string& kit_source, const fs::path& solutions,
+                             const std::string& name) {
+  std::string out;
+  size_t start = 0;
+  while (start < kit_source.size()) {
+    size_t end = kit_source.find('\n', start);
+    if (end == std::string::npos) end = kit_source.size();
+    std::string line = kit_source.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("#include \"", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    const KitHeader* header = nullptr;
+    for (const KitHeader& h : KitHeaders) {
+      if (line == h.include) header = &h;
+    }
+    if (header == nullptr) {
+      throw judge::UsageError("the kit's " + name + " has " + line + ", which a package cannot hold");
+    }
+    out += header->text != nullptr ? header->text : ReadKitFile(solutions / header->inlined);
+  }
+  return out;
+}
+
+PackagedSolution Solution(const std::string& file, const std::string& source) {
+  return {file, source, {}, Verdict::Accepted};
+}
+
+void Record(PackagedSolution& solution, Verdict verdict) {
+  solution.verdicts.push_back(verdict);
+  if (verdict == Verdict::WrongAnswer) solution.overall = Verdict::WrongAnswer;
+}
+
+
+}  // namespace
+
+KitFiles FindKitFiles(const fs::path& judge_folder, System system) {
+  KitFiles kit;
+  kit.export_dir = Existing(judge_folder / "../share/suspects-kit/export");
+  kit.cms_manager = (judge_folder / "../libexec/suspects-kit/cms_manager").lexically_normal();
+  if (system == System::Cms) Existing(kit.cms_manager);
+  if (system == System::Kattis) Existing(kit.export_dir / "kattis/output_validator");
+  kit.suspects = Existing(judge_folder / "suspects");
+  kit.suspects_linear = Existing(judge_folder / "suspects_linear");
+  return kit;
+}
+
+PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles& kit) {
+  PackageContent content;
+  content.kit = kit;
+  fs::path solutions = kit.export_dir / "solutions";
+  PackagedSolution linear = Solution(
+      "suspects_linear.cpp",
+      ContestantSource(ReadKitFile(solutions / "suspects_linear.cc"), solutions, "suspects_linear.cc"));
+  PackagedSolution reference = Solution(
+      "suspects.cpp", ContestantSource(ReadKitFile(solutions / "suspects.cc"), solutions, "suspects.cc"));
+  // It names suspects from 1 on, so it names an honest one on every test.
+  PackagedSolution names_honest =
+      Solution("names_honest.cpp", ReadKitFile(solutions / "names_honest.cpp"));
+
+  std::vector<std::string> linear_logs;
+  for (judge::TestCase& test : tests) {
+    LinkedRun run = RunLinked(kit.suspects_linear, test);
+    linear_logs.push_back(run.log);
+    Record(linear, run.result == "Test is passed!" ? Verdict::Accepted : Verdict::WrongAnswer);
+    run = RunLinked(kit.suspects, test);
+    Record(reference, run.result == "Test is passed!" ? Verdict::Accepted : Verdict::WrongAnswer);
+    Record(names_honest, Verdict::WrongAnswer);
+    int robbers = test.size.robbers.value_or(0);
+    content.tests.push_back({std::move(test), robbers});
+  }
+  content.sample = SampleIndex(content.tests);
+  ReadSampleRun(linear_logs[content.sample], content);
+  content.solutions = {linear, reference, names_honest};
+  return content;
+}
+
+StatementFacts FactsFor(const PackageContent& content, System system) {
+  return {system, TimeLimitSeconds, MemoryLimitMib, content.tests[content.sample].test.size.n,
+          content.sample_calls};
+}
+
+std::string RobbersText(int robbers) {
+  return std::to_string(robbers) + (robbers == 1 ? " robber" : " robbers");
+}
+
+const char* VerdictText(Verdict verdict) {
+  return verdict == Verdict::Accepted ? "accepted" : "wrong answer";
+}
+
+}  // namespace judge_export

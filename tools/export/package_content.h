@@ -1,0 +1,81 @@
+// What both packages hold, gathered once: the tests with what the kit's
+// own programs make of them, the sample and its interaction, the limits,
+// the contestants' files and the solutions, and where the kit keeps them.
+#ifndef SUSPECTS_TOOLS_EXPORT_PACKAGE_CONTENT_H
+#define SUSPECTS_TOOLS_EXPORT_PACKAGE_CONTENT_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/export/statement.h"
+#include "tools/export/task_limits.h"
+#include "tools/judge/test_folder.h"
+
+namespace judge_export {
+
+// Where the kit keeps what a package copies, from the judge's own folder,
+// in the build tree as under an install prefix.
+struct KitFiles {
+  std::filesystem::path export_dir;   // share/suspects-kit/export
+  std::filesystem::path cms_manager;  // libexec/suspects-kit/cms_manager
+  std::filesystem::path suspects;     // the linked programs beside the judge
+  std::filesystem::path suspects_linear;
+};
+
+// What the system's package needs of them. Throws judge::UsageError
+// naming what is missing.
+KitFiles FindKitFiles(const std::filesystem::path& judge_folder, System system);
+
+// The contestant's files of one language: copied from
+// <export_dir>/stubs/<folder>/ into CMS's sol/ (the one named cms_stub
+// becomes the stub) and into Kattis's include/<kattis_language>/.
+struct StubLanguage {
+  const char* folder;
+  const char* kattis_language;
+  std::vector<const char*> files;
+  const char* cms_stub;  // one of files, or nullptr when CMS has no stub for it
+};
+extern const std::vector<StubLanguage> StubLanguages;
+
+enum class Verdict { Accepted, WrongAnswer };
+
+// A solution shipped in both packages, as a contestant's source that
+// needs only grader.h.
+struct PackagedSolution {
+  std::string file;              // its name in the package: "suspects_linear.cpp"
+  std::string source;            // its text
+  std::vector<Verdict> verdicts; // one per test
+  Verdict overall;               // the worst of them
+};
+
+struct PackageTest {
+  judge::TestCase test;
+  int robbers;
+};
+
+struct PackageContent {
+  std::vector<PackageTest> tests;
+  size_t sample;                         // index into tests
+  std::vector<std::string> interaction;  // the sample run: "> init", "< 3", ...
+  std::vector<SampleCall> sample_calls;
+  std::vector<PackagedSolution> solutions;
+  KitFiles kit;
+};
+
+// Runs the kit's linked programs over the tests, which the grader
+// accepts (the reference solution for its verdicts, suspects_linear for
+// its own and for the sample run).
+PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles& kit);
+
+StatementFacts FactsFor(const PackageContent& content, System system);
+
+// "1 robber", "3 robbers".
+std::string RobbersText(int robbers);
+
+// "accepted", "wrong answer".
+const char* VerdictText(Verdict verdict);
+
+}  // namespace judge_export
+
+#endif
