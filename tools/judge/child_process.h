@@ -71,8 +71,7 @@ class Capture {
 
  private:
   std::string head_;
-  std::string tail_;  // a ring once full; tail_start_ is its oldest byte
-  size_t tail_start_ = 0;
+  std::string tail_;  // the bytes after the head, cut back now and then
   size_t total_ = 0;
 };
 

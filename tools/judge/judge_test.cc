@@ -377,6 +377,20 @@ TEST_F(Judge, EndsEveryProcessARunLeavesBehind) {
   }
 }
 
+// The figure after "field": in a JSON object.
+double JsonNumber(const std::string& object, const std::string& field) {
+  size_t at = object.find("\"" + field + "\": ");
+  return at == std::string::npos ? -1 : std::stod(object.substr(at + field.size() + 4));
+}
+
+TEST_F(Judge, CountsTheCpuTimeOfAChildOnlyTheJudgeReaps) {
+  fs::remove(TestsDir() + "/02-n5");
+  kit_testing::RunResult run = Run({"--json", JsonPath(), TestPrograms + "/judge_leaves_a_busy_child",
+                                    TestsDir()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_GE(JsonNumber(JsonTest(Json(), "01-n3-example"), "cpu_ms"), 300.0) << Json();
+}
+
 TEST_F(Judge, KeepsOnlyTheStartAndTheEndOfOutputWithoutEnd) {
   std::string keep = dir_.PathOf("kept");
   kit_testing::RunResult run = Run({"--time-limit", "1", "--keep", keep, "-j", "1",
