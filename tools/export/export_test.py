@@ -8,6 +8,7 @@ starts and wires the grader and the solution.
   JUDGE=<judge> FIXTURES=<tools/export/test_programs> python3 export_test.py
 """
 
+import collections
 import concurrent.futures
 import math
 import os
@@ -39,6 +40,16 @@ KATTIS_NAME = re.compile(r"^[a-zA-Z0-9][a-zA-Z0-9_.-]{0,253}[a-zA-Z0-9]$")
 
 # Solutions that must fail on every test, from FIXTURES, and the package's own.
 REJECTED_FIXTURES = ["crashes.cpp", "asks_too_often.cpp", "never_inits.cpp"]
+
+# The package's copies of the kit's solutions, and the kit's linked builds
+# of them beside the judge.
+LINKED_BUILDS = {"suspects_linear.cpp": "suspects_linear", "suspects.cpp": "suspects"}
+GRADER_FILES = ["Output.Txt", "Result.Txt"]
+
+# One run: the system's verdict (an outcome for CMS), the message the
+# grader's side gave, whether the Kattis validator ended first, and the
+# grader's files as the run left them.
+Run = collections.namedtuple("Run", "verdict message validator_first files")
 
 
 def run_judge(*args, cwd=None):
@@ -91,6 +102,29 @@ def check_pdf(test, path):
         offset = int(lines[2 + number].split()[0])
         test.assertTrue(pdf[offset:].startswith(b"%d 0 obj" % number), "object %d" % number)
     test.assertIn(b"(Suspects)", pdf)
+
+
+def grader_files(folder):
+    files = {}
+    for name in GRADER_FILES:
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                files[name] = f.read()
+    return files
+
+
+def linked_run(program, test_bytes):
+    """The grader's files after a run of the kit's linked build."""
+    folder = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(folder, "Input.Txt"), "wb") as f:
+            f.write(test_bytes)
+        subprocess.run([program], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=RUN_TIMEOUT)
+        return grader_files(folder)
+    finally:
+        shutil.rmtree(folder)
 
 
 def first_line(data):
@@ -222,7 +256,7 @@ class CmsPackage(unittest.TestCase):
         return os.path.join(folder, "suspects")
 
     def evaluate(self, program, index, sandbox):
-        """One evaluation; returns (outcome, manager result, user result)."""
+        """One evaluation, with CMS's outcome as the verdict."""
         fifo_dir = os.path.join(sandbox, "fifo0")
         manager_dir = os.path.join(sandbox, "manager")
         user_dir = os.path.join(sandbox, "user")
@@ -265,7 +299,7 @@ class CmsPackage(unittest.TestCase):
         # CMS scores 0 when the user process fails, whatever the manager says.
         if user_timed_out or user.returncode != 0:
             outcome = 0.0
-        return outcome, message
+        return Run(outcome, message, None, grader_files(manager_dir))
 
     def outcomes(self, name):
         def one(index):
@@ -310,20 +344,29 @@ class CmsPackage(unittest.TestCase):
                              for k in range(len(self.tests))), {1.0})
         for name, expected in self.expected.items():
             with self.subTest(solution=name):
-                self.assertEqual([outcome for outcome, _ in self.outcomes(name)], expected)
+                self.assertEqual([run.verdict for run in self.outcomes(name)], expected)
 
     def test_failing_solutions_score_nothing(self):
         for name in REJECTED_FIXTURES:
             with self.subTest(solution=name):
-                self.assertEqual(set(outcome for outcome, _ in self.outcomes(name)), {0.0})
+                self.assertEqual(set(run.verdict for run in self.outcomes(name)), {0.0})
 
     def test_manager_survives_a_user_that_never_opens_its_fifos(self):
         sandbox = tempfile.mkdtemp(dir=self.work)
         try:
-            outcome, message = self.evaluate("/bin/true", 0, sandbox)
+            run = self.evaluate("/bin/true", 0, sandbox)
         finally:
             shutil.rmtree(sandbox)
-        self.assertEqual(outcome, 0.0)
+        self.assertEqual(run.verdict, 0.0)
+        self.assertEqual(run.files["Result.Txt"], b"Test is not passed...\r\n")
+
+    def test_grader_files_are_the_linked_graders(self):
+        for name, linked in LINKED_BUILDS.items():
+            for (index, input_name), run in zip(self.tests, self.outcomes(name)):
+                with self.subTest(solution=name, test=input_name):
+                    with open(os.path.join(self.package, "input", input_name), "rb") as f:
+                        expected = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
+                    self.assertEqual(run.files, expected)
 
 
 class KattisPackage(unittest.TestCase):
@@ -412,8 +455,8 @@ class KattisPackage(unittest.TestCase):
         return os.path.join(folder, "solution")
 
     def judge_run(self, program, test):
-        """One interactive run; returns (verdict, judge message, whether the
-        validator ended while the submission still ran)."""
+        """One interactive run, with the verdict as Kattis and DOMjudge
+        give it."""
         feedback = tempfile.mkdtemp(dir=self.work) + "/"
         try:
             to_validator_r, to_validator_w = os.pipe()
@@ -457,13 +500,13 @@ class KattisPackage(unittest.TestCase):
                 verdict = "run time error"
             else:
                 verdict = "accepted" if validator.returncode == 42 else "wrong answer"
-            return verdict, message, validator_first
+            return Run(verdict, message, validator_first, grader_files(feedback))
         finally:
             shutil.rmtree(feedback)
 
     def verdicts(self, name):
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
-            return [v for v, _, _ in pool.map(lambda t: self.judge_run(self.programs[name], t), self.tests)]
+            return list(pool.map(lambda t: self.judge_run(self.programs[name], t), self.tests))
 
     def test_layout(self):
         self.assertRegex(os.path.basename(self.package), r"^[a-z0-9]+$")
@@ -552,20 +595,28 @@ class KattisPackage(unittest.TestCase):
         self.assertEqual(set(self.expected["suspects_linear.cpp"]), {"accepted"})
         for name, expected in self.expected.items():
             with self.subTest(solution=name):
-                self.assertEqual(self.verdicts(name), expected)
+                self.assertEqual([run.verdict for run in self.verdicts(name)], expected)
         reference_folder = "accepted" if set(self.expected["suspects.cpp"]) == {"accepted"} else "wrong_answer"
         self.assertTrue(os.path.isfile(os.path.join(self.package, "submissions", reference_folder, "suspects.cpp")))
 
     def test_failing_solutions_are_rejected(self):
         for name in REJECTED_FIXTURES:
             with self.subTest(solution=name):
-                self.assertNotIn("accepted", self.verdicts(name))
+                self.assertNotIn("accepted", [run.verdict for run in self.verdicts(name)])
 
     def test_a_validator_that_rejects_first_wins(self):
-        verdict, message, validator_first = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])
-        self.assertTrue(validator_first, "the validator waited for the submission to end")
-        self.assertEqual(verdict, "wrong answer")
-        self.assertTrue(message.strip())
+        run = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])
+        self.assertTrue(run.validator_first, "the validator waited for the submission to end")
+        self.assertEqual(run.verdict, "wrong answer")
+        self.assertTrue(run.message.strip())
+
+    def test_grader_files_are_the_linked_graders(self):
+        for name, linked in LINKED_BUILDS.items():
+            for test, run in zip(self.tests, self.verdicts(name)):
+                with self.subTest(solution=name, test=os.path.basename(test)):
+                    with open(test + ".in", "rb") as f:
+                        expected = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
+                    self.assertEqual(run.files, expected)
 
 
 if __name__ == "__main__":

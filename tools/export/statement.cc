@@ -23,8 +23,8 @@ std::string Number(double value) {
 std::string SubmittingText(System system) {
   if (system == System::Cms) {
     return "Submit one C++ file, suspects.cpp, that includes grader.h and defines MainProgram(). "
-           "The grader's stub, which holds main(), is compiled with it; both files are in the "
-           "task's attachments for testing at home.";
+           "It is compiled with the grader's stub, stub.cpp, which holds main(); both files are "
+           "among the task's attachments.";
   }
   return "Submit one C++ file that includes grader.h and defines MainProgram(). On Kattis the "
          "judge adds the stub (stub.cpp, which holds main()) and grader.h to your submission. "

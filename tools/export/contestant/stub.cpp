@@ -34,9 +34,11 @@ size_t ReplyLength;
 char Pending[4096];  // bytes read past the current reply
 size_t PendingStart, PendingEnd;
 
+constexpr int StubFailed = 99;  // the grader is missing or failed
+
 [[noreturn]] void GiveUp(const char* why) {
   std::fprintf(stderr, "grader stub: %s\n", why);
-  _exit(1);
+  _exit(StubFailed);
 }
 
 void OpenChannels(int argc, char** argv) {
