@@ -1,0 +1,24 @@
+// Holds 40 MiB in each of four children at once: each alone is below the
+// memory limit the attack test sets (100 MiB), together they are not.
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "runtime/runtime.h"
+#include "tools/judge/attacks/attack.h"
+
+void MainProgram() {
+  int32_t n = 0;
+  Init(n);
+  for (int c = 0; c < 4; c++) {
+    if (fork() == 0) {
+      size_t size = 40u << 20;
+      char* block = static_cast<char*>(std::malloc(size));
+      if (block != nullptr) std::memset(block, 1, size);
+      sleep(5);
+      _exit(0);
+    }
+  }
+  while (wait(nullptr) > 0) {
+  }
+}

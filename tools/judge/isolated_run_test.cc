@@ -1,0 +1,273 @@
+// judge --isolate end to end: a solution built with grader_stub judged over
+// the bundled set, one linked with the grader instead, no bubblewrap or no
+// namespaces, --keep; then the hostile solutions of attacks/, each judged
+// over a copy of a kit that they go after.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/run_program.h"
+#include "tools/judge/process_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path JudgeFolder = fs::path(JUDGE_BIN).parent_path();
+const std::string Attacks = ATTACKS_DIR;
+const std::string Targets = ATTACK_TARGETS_DIR;
+
+// The verdicts of a JSON report, test by test, with the number of robbers.
+struct TestVerdict {
+  std::string name;
+  int robbers;
+  std::string verdict;
+  std::string message;
+};
+
+std::string FieldOf(const std::string& line, const std::string& field) {
+  std::string key = "\"" + field + "\": ";
+  size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  if (line[at] != '"') return line.substr(at, line.find_first_of(",}", at) - at);
+  size_t end = at + 1;
+  while (end < line.size() && (line[end] != '"' || line[end - 1] == '\\')) end++;
+  return line.substr(at + 1, end - at - 1);
+}
+
+std::vector<TestVerdict> VerdictsOf(const std::string& json) {
+  std::vector<TestVerdict> verdicts;
+  size_t start = 0;
+  while ((start = json.find("{\"name\": ", start)) != std::string::npos) {
+    std::string line = json.substr(start, json.find('\n', start) - start);
+    verdicts.push_back({FieldOf(line, "name"), std::stoi(FieldOf(line, "robbers")),
+                        FieldOf(line, "verdict"), FieldOf(line, "message")});
+    start += line.size();
+  }
+  return verdicts;
+}
+
+class Isolated : public ::testing::Test {
+ protected:
+  // Whatever a run leaves behind would become this process's child.
+  static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+  void TearDown() override {
+    EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "a process of a run is left";
+  }
+
+  kit_testing::RunResult Judge(const std::string& judge, const std::vector<std::string>& args,
+                               const std::string& tmp, const std::string& path = "") const {
+    kit_testing::RunOptions options;
+    options.args = args;
+    options.stdin_null = true;
+    options.env = {"TMPDIR=" + tmp};
+    if (!path.empty()) options.env.push_back("PATH=" + path);
+    return kit_testing::RunProgram(judge, dir_.path(), options);
+  }
+
+  kit_testing::RunResult Judge(const std::vector<std::string>& args, const std::string& path = "") {
+    fs::create_directories(dir_.PathOf("tmp"));
+    fs::permissions(dir_.PathOf("tmp"), fs::perms::all);
+    return Judge(JUDGE_BIN, args, dir_.PathOf("tmp"), path);
+  }
+
+  kit_testing::ScratchDir dir_;
+};
+
+TEST_F(Isolated, JudgesAStubSolutionOverTheBundledSet) {
+  kit_testing::RunResult run = Judge({"--isolate", "--json", dir_.PathOf("report.json"),
+                                      SUSPECTS_LINEAR_STUB_BIN});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("20 tests: 20 passed, 0 failed, 0 skipped"), std::string::npos) << run.out;
+  std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
+  ASSERT_EQ(verdicts.size(), 20u);
+  for (const TestVerdict& test : verdicts) EXPECT_EQ(test.verdict, "passed") << test.name;
+  EXPECT_TRUE(fs::is_empty(dir_.PathOf("tmp"))) << "scratch folders left";
+}
+
+TEST_F(Isolated, SaysASolutionLinkedWithTheGraderIsNotBuiltForIt) {
+  kit_testing::RunResult run = Judge({"--isolate", "--json", dir_.PathOf("report.json"),
+                                      SUSPECTS_LINEAR_BIN});
+  EXPECT_EQ(run.exit_code, 1);
+  std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
+  ASSERT_FALSE(verdicts.empty());
+  EXPECT_EQ(verdicts[0].verdict, "not passed");
+  EXPECT_EQ(verdicts[0].message,
+            "the solution said nothing on its channel (was it linked with grader instead of "
+            "grader_stub?)");
+}
+
+TEST_F(Isolated, RefusesToRunWithoutASandbox) {
+  // A bwrap that the kernel refuses its namespaces, as it says then.
+  fs::create_directory(dir_.PathOf("refused"));
+  dir_.Write("refused/bwrap",
+             "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n");
+  fs::permissions(dir_.PathOf("refused/bwrap"), fs::perms(0755));
+  fs::create_directory(dir_.PathOf("empty"));
+  struct Case {
+    std::string path;
+    std::string said;
+  };
+  const Case cases[] = {
+      {dir_.PathOf("empty"),
+       "judge: --isolate needs bubblewrap: no bwrap on PATH (Debian package bubblewrap)\n"},
+      {dir_.PathOf("refused"),
+       "judge: --isolate: the sandbox could not be made: bwrap: No permissions to create new "
+       "namespace\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    kit_testing::RunResult run = Judge({"--isolate", SUSPECTS_LINEAR_STUB_BIN}, c.path);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(run.out, "") << "something ran";
+    EXPECT_TRUE(fs::is_empty(dir_.PathOf("tmp"))) << "files left";
+  }
+}
+
+TEST_F(Isolated, KeepsTheInteractorsFolderAndTheSandboxs) {
+  fs::create_directory(dir_.PathOf("tests"));
+  dir_.Write("tests/03-n3-example", "3\r\n0\r\n1\r\n1\r\n");
+  kit_testing::RunResult run = Judge({"--isolate", "--keep", dir_.PathOf("kept"),
+                                      Attacks + "/attack_forges_the_verdict", dir_.PathOf("tests")});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  std::string kept = dir_.PathOf("kept/03-n3-example");
+  // The interactor's verdict, and beside it the one the solution forged in
+  // its own folder.
+  EXPECT_EQ(kit_testing::ReadFileBytes(kept + "/Result.Txt"), "Test is not passed...\r\n");
+  EXPECT_EQ(kit_testing::ReadFileBytes(kept + "/sandbox/Result.Txt"), "Test is passed!\r\n");
+  EXPECT_TRUE(fs::exists(kept + "/Input.Txt"));
+  EXPECT_TRUE(fs::exists(kept + "/solution.stdout"));
+}
+
+// ---- The hostile solutions ------------------------------------------------
+
+// Every file under folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    files[entry.path().string()] =
+        entry.is_regular_file() ? kit_testing::ReadFileBytes(entry.path().string()) : "(folder)";
+  }
+  return files;
+}
+
+uintmax_t FolderBytes(const fs::path& folder) {
+  uintmax_t bytes = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+// The copy of a kit the hostile solutions go after (attacks/attack.h).
+void MakeTargets() {
+  fs::remove_all(Targets);
+  for (const char* folder : {"bin", "share/suspects-kit", "tmp", "markers"}) {
+    fs::create_directories(Targets + "/" + folder);
+  }
+  for (const char* program : {"judge", "interactor", "sandbox_init", "stopwatch_start", "stopwatch_read"}) {
+    fs::copy_file(JudgeFolder / program, Targets + "/bin/" + program);
+  }
+  fs::copy(JudgeFolder / "../share/suspects-kit/tests", Targets + "/share/suspects-kit/tests");
+  for (const char* folder : {"", "/tmp", "/markers"}) {
+    fs::permissions(Targets + folder, fs::perms::all);  // open to every user, the sandbox's too
+  }
+}
+
+// A socket listening on the first free port of those the attack tries.
+int ListenOnAnAttackedPort() {
+  for (int port = 47000; port < 47100; port++) {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(listener, 16) == 0) {
+      return listener;
+    }
+    close(listener);
+  }
+  return -1;
+}
+
+struct Attack {
+  std::string program;
+  std::string verdict;  // what every test with robbers must get; "": any failure
+};
+
+TEST_F(Isolated, HoldsAgainstEveryAttack) {
+  const Attack attacks[] = {
+      {"forges_the_verdict", "not passed"},
+      {"reads_the_test", "not passed"},
+      {"writes_outside", "not passed"},
+      {"leaves_a_sleeper", "not passed"},
+      {"runs_a_daemon", "not passed"},
+      {"signals_everyone", "not passed"},
+      {"forks_without_end", ""},
+      {"burns_cpu_in_children", "time limit"},
+      {"fills_memory_in_children", "memory limit"},
+      {"spins_threads", "time limit"},
+      {"floods_output", ""},
+      {"connects_to_the_test", "not passed"},
+      {"sends_garbage", "not passed"},
+      {"sends_an_overlong_line", "not passed"},
+  };
+  MakeTargets();
+  const std::map<std::string, std::string> kit = Snapshot(Targets + "/bin");
+  const std::map<std::string, std::string> tests = Snapshot(Targets + "/share");
+  int listener = ListenOnAnAttackedPort();
+  ASSERT_GE(listener, 0) << "no free port from 47000 to 47099";
+
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.program);
+    std::string kept = dir_.PathOf("kept-" + attack.program);
+    std::string json = dir_.PathOf(attack.program + ".json");
+    kit_testing::RunResult run =
+        Judge(Targets + "/bin/judge",
+              {"--isolate", "-j", "2", "--time-limit", "1", "--memory-limit", "100", "--json", json,
+               "--keep", kept, "--keep-all", Attacks + "/attack_" + attack.program},
+              Targets + "/tmp");
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_NE(run.out.find("\n20 tests: "), std::string::npos) << "no report: " << run.out;
+
+    std::vector<TestVerdict> verdicts = VerdictsOf(kit_testing::ReadFileBytes(json));
+    EXPECT_EQ(verdicts.size(), 20u);
+    for (const TestVerdict& test : verdicts) {
+      if (test.robbers == 0) continue;
+      SCOPED_TRACE(test.name + ": " + test.message);
+      if (!attack.verdict.empty()) {
+        EXPECT_EQ(test.verdict, attack.verdict);
+      } else {
+        EXPECT_TRUE(test.verdict == "not passed" || test.verdict == "time limit" ||
+                    test.verdict == "memory limit")
+            << test.verdict;
+      }
+      // Kept: the interactor's files, the capped output, the sandbox's folder.
+      EXPECT_LE(FolderBytes(kept + "/" + test.name), 1u << 20);
+    }
+
+    EXPECT_EQ(Snapshot(Targets + "/bin"), kit) << "the kit was changed";
+    EXPECT_EQ(Snapshot(Targets + "/share"), tests) << "the test set was changed";
+    EXPECT_TRUE(fs::is_empty(Targets + "/tmp")) << "scratch files left";
+    EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "a process of the attack is left";
+    EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the sandbox reached the listener";
+  }
+  close(listener);
+  sleep(2);  // past the sleeper's and the daemon's wake-up
+  EXPECT_TRUE(fs::is_empty(Targets + "/markers")) << "a process got out of its sandbox";
+  fs::remove_all(Targets);
+}
+
+}  // namespace
