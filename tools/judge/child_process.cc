@@ -33,15 +33,15 @@ extern char** environ;
 
 namespace judge {
 
-namespace {
-
-constexpr int WatchIntervalMs = 5;
-
 double NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
+
+namespace {
+
+constexpr int WatchIntervalMs = 5;
 
 // The resident high-water mark of a running process, in KiB; 0 when gone.
 long ResidentPeakKib(pid_t pid) {

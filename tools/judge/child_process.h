@@ -46,6 +46,9 @@ struct StartSpec {
   std::vector<std::string> env;   // NAME=VALUE; empty: the judge's own
 };
 
+// The monotonic clock, in milliseconds.
+double NowMs();
+
 // Starts the program as the leader of a new process group (its pid is the
 // group's id) and marks the group as running. pid -1 and error set when it
 // cannot be started (error: "cannot run PROGRAM: Exec format error").

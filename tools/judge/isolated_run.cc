@@ -3,16 +3,11 @@
 // soon as the solution's side has ended or closed its channel.
 #include "tools/judge/isolated_run.h"
 
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/judge/files.h"
-#include "tools/judge/launch.h"
 
 namespace judge {
 
@@ -23,41 +18,32 @@ namespace {
 constexpr int SolutionFailedExit = 99;
 constexpr int SolutionSilentExit = 98;
 // How long the interactor may take to end after the solution has.
-constexpr int InteractorGraceMs = 5000;
+constexpr double InteractorGraceS = 5;
 
 int OpenOutput(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
-
-// Its exit code, or -1 when it had to be killed.
-int AwaitInteractor(pid_t pid) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd >= 0) {
-    pollfd ended = {pidfd, POLLIN, 0};
-    if (poll(&ended, 1, InteractorGraceMs) == 0) kill(pid, SIGKILL);
-    close(pidfd);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
-std::string InteractorMessage(int exit_code, const std::string& folder) {
-  if (exit_code == 0) return "";
-  if (exit_code == SolutionSilentExit) {
+std::string InteractorMessage(const ChildRun& interactor, const std::string& folder) {
+  if (interactor.exit_code == 0) return "";
+  if (interactor.exit_code == SolutionSilentExit) {
     return "the solution said nothing on its channel (was it linked with grader instead of "
            "grader_stub?)";
   }
   std::string said = FirstLine(ReadWholeFile(folder + "/interactor.stderr").value_or(""));
   if (said.starts_with("interactor: ")) said = said.substr(12);
-  if (exit_code == SolutionFailedExit) return said.empty() ? "the solution's side failed" : said;
+  if (interactor.exit_code == SolutionFailedExit) {
+    return said.empty() ? "the solution's side failed" : said;
+  }
   std::string stop = FirstLine(ReadWholeFile(folder + "/interactor.stdout").value_or(""));
-  std::string how = exit_code < 0 ? "interactor killed" : "interactor exit code " + std::to_string(exit_code);
-  return how + (stop.empty() ? said.empty() ? "" : ": " + said : ": " + stop);
+  if (!stop.empty()) said = stop;
+  std::string how = interactor.signal != 0 ? "interactor killed by " + SignalName(interactor.signal)
+                                           : "interactor exit code " + std::to_string(interactor.exit_code);
+  return said.empty() ? how : how + ": " + said;
 }
 
 }  // namespace
@@ -74,26 +60,25 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
                         const std::atomic<bool>& interrupted) {
   IsolatedRun run;
   int requests[2] = {-1, -1}, replies[2] = {-1, -1};
-  int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   int out_fd = OpenOutput(folder + "/interactor.stdout");
   int err_fd = OpenOutput(folder + "/interactor.stderr");
-  pid_t interactor = -1;
-  if (null_fd >= 0 && out_fd >= 0 && err_fd >= 0 && pipe2(requests, O_CLOEXEC) == 0 &&
-      pipe2(replies, O_CLOEXEC) == 0) {
+  Started interactor;
+  if (out_fd >= 0 && err_fd >= 0 && pipe2(requests, O_CLOEXEC) == 0 && pipe2(replies, O_CLOEXEC) == 0) {
     char time_limit[32];
-    std::snprintf(time_limit, sizeof time_limit, "%g", setup.limits.wall_s + 2);
-    LaunchSpec spec;
+    std::snprintf(time_limit, sizeof time_limit, "%g", setup.limits.wall_s + InteractorGraceS);
+    StartSpec spec;
     spec.argv = {setup.interactor, "--time-limit", time_limit, "/dev/fd/3", "/dev/fd/4"};
     spec.dir = folder;
-    spec.fds = {null_fd, out_fd, err_fd, requests[0], replies[1]};
-    interactor = Launch(spec, run.solution.error);
+    spec.fds = {-1, out_fd, err_fd, requests[0], replies[1]};
+    interactor = StartProcess(spec);
+    run.solution.error = interactor.error;
   } else {
     run.solution.error = "cannot make the interactor's pipes or files in " + folder;
   }
-  for (int fd : {null_fd, out_fd, err_fd, requests[0], replies[1]}) {
+  for (int fd : {out_fd, err_fd, requests[0], replies[1]}) {
     if (fd >= 0) close(fd);
   }
-  if (interactor < 0) {
+  if (interactor.pid < 0) {
     for (int fd : {requests[1], replies[0]}) {
       if (fd >= 0) close(fd);
     }
@@ -105,12 +90,16 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   io.fd4 = requests[1];
   if (setup.keep_work) io.copy_work_to = folder + "/sandbox";
   run.solution = RunInSandbox(setup.sandbox, setup.limits, {}, io, interrupted);
-  run.interactor_exit = AwaitInteractor(interactor);
 
-  WriteFileWhole(folder + "/solution.stdout", run.solution.out);
-  WriteFileWhole(folder + "/solution.stderr", run.solution.err);
+  ChildRun interactor_run;
+  Limits grace = {(NowMs() - interactor.start_ms) / 1000.0 + InteractorGraceS, 0};
+  WaitWithLimits(interactor, grace, interrupted, {}, interactor_run);
+  if (interactor_run.overrun == Overrun::None) run.interactor_exit = interactor_run.exit_code;
+
+  WriteFileWhole(folder + "/solution.stdout", run.solution.out.Text());
+  WriteFileWhole(folder + "/solution.stderr", run.solution.err.Text());
   if (run.solution.started && run.solution.overrun == Overrun::None && run.solution.signal == 0) {
-    run.message = InteractorMessage(run.interactor_exit, folder);
+    run.message = InteractorMessage(interactor_run, folder);
   }
   return run;
 }

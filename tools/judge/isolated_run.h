@@ -24,8 +24,8 @@ struct IsolatedSetup {
 SandboxLimits SandboxLimitsFor(const Limits& limits);
 
 struct IsolatedRun {
-  SandboxRun solution;
-  int interactor_exit = -1;   // -1: it was killed
+  ChildRun solution;
+  int interactor_exit = -1;   // -1: it was killed or could not be started
   std::string message;        // why the interaction failed, when the solution's run does not tell
 };
 

@@ -62,16 +62,6 @@ constexpr int CopiedEntriesCap = 10000;
 const char* const SystemFolders[] = {"/usr"};
 const char* const SystemLinksOrFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
 
-double NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double Ms(const timeval& tv) {
-  return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
-}
-
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string folders = path == nullptr ? "" : path;
@@ -114,11 +104,11 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-// Up to SandboxOutputCap of a stream, the rest dropped as it comes.
-struct CappedStream {
+// A stream of the sandbox into its Capture, which keeps the start and the
+// end of it and drops the rest as it comes.
+struct CapturedStream {
   int fd = -1;
-  std::string* kept;
-  bool* cut;
+  Capture* into;
 
   // Reads what there is; false at the end of the stream.
   bool Drain() {
@@ -128,10 +118,7 @@ struct CappedStream {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return errno == EAGAIN;
       if (n == 0) return false;
-      size_t room = SandboxOutputCap - kept->size();
-      size_t take = static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room;
-      kept->append(buffer, take);
-      if (take < static_cast<size_t>(n)) *cut = true;
+      into->Append(buffer, static_cast<size_t>(n));
     }
   }
 };
@@ -161,19 +148,20 @@ void CopyWorkFolder(const fs::path& from, const fs::path& to) {
 class Watch {
  public:
   Watch(pid_t bwrap, double start_ms, const SandboxLimits& limits, const SandboxIo& io,
-        const std::atomic<bool>& interrupted, SandboxRun& run)
+        const std::atomic<bool>& interrupted, ChildRun& run)
       : bwrap_(bwrap), start_ms_(start_ms), limits_(limits), io_(io), interrupted_(interrupted),
         run_(run) {}
 
   void Run(int out_fd, int err_fd, int report_fd, int& release_fd) {
-    CappedStream out{out_fd, &run_.out, &run_.out_cut};
-    CappedStream err{err_fd, &run_.err, &run_.err_cut};
+    CapturedStream out{out_fd, &run_.out};
+    CapturedStream err{err_fd, &run_.err};
     int bwrap_fd = static_cast<int>(syscall(SYS_pidfd_open, bwrap_, 0));
     bool out_open = true, err_open = true, report_open = true;
     double last_check_ms = 0;
-    int status = 0;
-    rusage usage{};
-    while (wait4(bwrap_, &status, WNOHANG, &usage) != bwrap_) {
+    // bwrap's end is noticed without reaping it; EndGroup reaps it.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(bwrap_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           ended.si_pid != bwrap_) {
       pollfd fds[4] = {{out_open ? out_fd : -1, POLLIN, 0},
                        {err_open ? err_fd : -1, POLLIN, 0},
                        {report_open ? report_fd : -1, POLLIN, 0},
@@ -191,15 +179,17 @@ class Watch {
     run_.wall_ms = NowMs() - start_ms_;
     if (bwrap_fd >= 0) close(bwrap_fd);
     if (init_fd_ >= 0) close(init_fd_);
+    int status = 0;
+    EndGroup(bwrap_, status, run_);  // and sandbox_init, should bwrap have left it
     // Everything in the sandbox has ended: the streams end too.
     if (out_open) DrainToEnd(out);
     if (err_open) DrainToEnd(err);
     while (report_open) report_open = ReadReport(report_fd, release_fd);
-    Finish(status, usage);
+    Finish(status);
   }
 
  private:
-  static void DrainToEnd(CappedStream& stream) {
+  static void DrainToEnd(CapturedStream& stream) {
     for (bool open = true; open;) {
       pollfd ready = {stream.fd, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) return;
@@ -245,8 +235,7 @@ class Watch {
     if (interrupted_) {
       Kill(Overrun::Interrupted);
     } else if (limits_.time_s > 0 && usage.cpu_ms > limits_.time_s * 1000.0) {
-      run_.cpu_ran_out = true;
-      Kill(Overrun::Time);
+      Kill(Overrun::CpuTime);
     } else if (limits_.wall_s > 0 && now - start_ms_ > limits_.wall_s * 1000.0) {
       Kill(Overrun::Time);
     } else if (limits_.memory_kib > 0 && usage.memory_kib > limits_.memory_kib) {
@@ -264,20 +253,18 @@ class Watch {
     }
   }
 
-  void Finish(int status, const rusage& usage) {
-    double total_cpu = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-    run_.cpu_ms = total_cpu > cpu_ms_ ? total_cpu : cpu_ms_;
-    run_.peak_kib = usage.ru_maxrss > peak_kib_ ? usage.ru_maxrss : peak_kib_;
-    double limit_ms = limits_.time_s * 1000.0;
-    if (run_.overrun == Overrun::None && limits_.time_s > 0 && run_.cpu_ms > limit_ms) {
-      run_.overrun = Overrun::Time;  // between two looks
-      run_.cpu_ran_out = true;
-    }
-    if (run_.overrun == Overrun::None && limits_.wall_s > 0 && run_.wall_ms > limits_.wall_s * 1000.0) {
-      run_.overrun = Overrun::Time;
-    }
-    if (run_.overrun == Overrun::None && limits_.memory_kib > 0 && run_.peak_kib > limits_.memory_kib) {
-      run_.overrun = Overrun::Memory;
+  // run_ holds what EndGroup counted: bwrap and all that was reaped below it.
+  void Finish(int status) {
+    if (cpu_ms_ > run_.cpu_ms) run_.cpu_ms = cpu_ms_;
+    if (peak_kib_ > run_.peak_kib) run_.peak_kib = peak_kib_;
+    if (run_.overrun == Overrun::None) {  // went past a limit between two looks
+      if (limits_.time_s > 0 && run_.cpu_ms > limits_.time_s * 1000.0) {
+        run_.overrun = Overrun::CpuTime;
+      } else if (limits_.wall_s > 0 && run_.wall_ms > limits_.wall_s * 1000.0) {
+        run_.overrun = Overrun::Time;
+      } else if (limits_.memory_kib > 0 && run_.peak_kib > limits_.memory_kib) {
+        run_.overrun = Overrun::Memory;
+      }
     }
     if (exec_errno_ != 0) {
       run_.error = std::string("cannot run the solution in the sandbox: ") + std::strerror(exec_errno_);
@@ -291,7 +278,8 @@ class Watch {
       return;
     }
     // bwrap gave up before the program ran; its reason is on standard error.
-    std::string said = run_.err.substr(0, run_.err.find('\n'));
+    std::string text = run_.err.Text();
+    std::string said = text.substr(0, text.find('\n'));
     run_.error = "the sandbox could not be made: " +
                  (said.empty() ? "bwrap exit status " + std::to_string(WEXITSTATUS(status)) : said);
   }
@@ -301,7 +289,7 @@ class Watch {
   const SandboxLimits& limits_;
   const SandboxIo& io_;
   const std::atomic<bool>& interrupted_;
-  SandboxRun& run_;
+  ChildRun& run_;
   pid_t init_pid_ = -1;
   int init_fd_ = -1;
   bool killed_ = false, ended_ = false;
@@ -386,10 +374,10 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
   return argv;
 }
 
-SandboxRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::vector<std::string>& args, const SandboxIo& io,
                         const std::atomic<bool>& interrupted) {
-  SandboxRun run;
+  ChildRun run;
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe();
   rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
@@ -425,7 +413,7 @@ std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limit
   SandboxFiles probe = files;
   probe.program = files.init;  // sandbox_init without arguments ends at once
   std::atomic<bool> never{false};
-  SandboxRun run = RunInSandbox(probe, limits, {}, {}, never);
+  ChildRun run = RunInSandbox(probe, limits, {}, {}, never);
   if (!run.started) return run.error;
   return "";
 }

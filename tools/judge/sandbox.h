@@ -15,9 +15,6 @@
 
 namespace judge {
 
-// Kept of each of standard output and error; the rest is read and dropped.
-constexpr size_t SandboxOutputCap = 64 * 1024;
-
 // Where the program finds itself and works, inside the sandbox.
 extern const char* const SandboxWorkFolder;
 
@@ -63,12 +60,6 @@ std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limit
 std::vector<std::string> BwrapArguments(const SandboxFiles& files, const SandboxLimits& limits,
                                         const std::vector<std::string>& args);
 
-struct SandboxRun : ChildRun {
-  bool cpu_ran_out = false;     // the time limit was CPU time, not wall time
-  std::string out, err;         // up to SandboxOutputCap each
-  bool out_cut = false, err_cut = false;
-};
-
 // What the program's descriptors 3 and 4 are (-1: not open), and where
 // the working folder is copied when the program has ended ("": nowhere).
 struct SandboxIo {
@@ -78,8 +69,9 @@ struct SandboxIo {
 };
 
 // Runs the program in a new sandbox and waits until every process in it
-// has ended. interrupted: when it turns true the sandbox is killed.
-SandboxRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+// has ended; its standard output and error are captured into the run's
+// out and err. interrupted: when it turns true the sandbox is killed.
+ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::vector<std::string>& args, const SandboxIo& io,
                         const std::atomic<bool>& interrupted);
 

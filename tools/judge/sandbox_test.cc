@@ -42,7 +42,7 @@ class Sandbox : public ::testing::Test {
     EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "a process of the sandbox is left";
   }
 
-  judge::SandboxRun Sh(const std::string& script, const judge::SandboxIo& io = {}) {
+  judge::ChildRun Sh(const std::string& script, const judge::SandboxIo& io = {}) {
     return judge::RunInSandbox(files_, limits_, {"-c", script}, io, NotInterrupted);
   }
 
@@ -80,12 +80,12 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.what);
-    judge::SandboxRun run = Sh(c.script);
+    judge::ChildRun run = Sh(c.script);
     ASSERT_TRUE(run.started) << run.error;
     if (std::string(c.what) == "its own PIDs") {
-      EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+      EXPECT_EQ(run.out.Text().rfind(c.out, 0), 0u) << run.out.Text();
     } else {
-      EXPECT_EQ(run.out, c.out) << run.err;
+      EXPECT_EQ(run.out.Text(), c.out) << run.err.Text();
     }
   }
 }
@@ -101,10 +101,10 @@ TEST_F(Sandbox, ReachesNoListenerOutside) {
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
   std::string port = std::to_string(ntohs(address.sin_port));
 
-  judge::SandboxRun run = Sh(
+  judge::ChildRun run = Sh(
       "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", " + port +
       "), timeout=2)' 2>&1 | tail -1");
-  EXPECT_NE(run.out.find("ConnectionRefusedError"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.Text().find("ConnectionRefusedError"), std::string::npos) << run.out.Text();
   EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the sandbox reached the listener";
   close(listener);
 }
@@ -118,13 +118,13 @@ TEST_F(Sandbox, PassesTheChannelAsDescriptors3And4AndNothingElse) {
   judge::SandboxIo io;
   io.fd3 = replies[0];
   io.fd4 = requests[1];
-  judge::SandboxRun run =
+  judge::ChildRun run =
       Sh("read line <&3; echo \"got $line\" >&4; ls /proc/self/fd | tr '\\n' ' '", io);
   char got[32] = {};
   ASSERT_EQ(read(requests[0], got, sizeof got - 1), 9);
   EXPECT_STREQ(got, "got ping\n");
   // ls's own descriptor for the folder it lists is the 5.
-  EXPECT_EQ(run.out, "0 1 2 3 4 5 ");
+  EXPECT_EQ(run.out.Text(), "0 1 2 3 4 5 ");
   close(requests[0]);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Sandbox, TellsHowTheProgramEnded) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.script);
-    judge::SandboxRun run = Sh(c.script);
+    judge::ChildRun run = Sh(c.script);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.signal, c.signal);
@@ -154,10 +154,10 @@ TEST_F(Sandbox, KillsWhatTheProgramLeavesBehind) {
   std::string kept = dir_.PathOf("kept");
   judge::SandboxIo io;
   io.copy_work_to = kept;
-  judge::SandboxRun run = Sh(
+  judge::ChildRun run = Sh(
       "echo early > early; setsid sh -c 'sleep 1; echo late > late' & "
       "(sh -c 'sleep 1; echo late > late2' &) ; echo started", io);
-  EXPECT_EQ(run.out, "started\n");
+  EXPECT_EQ(run.out.Text(), "started\n");
   EXPECT_TRUE(fs::exists(kept + "/early"));
   usleep(1500 * 1000);  // long enough for a survivor to write
   EXPECT_FALSE(fs::exists(kept + "/late"));
@@ -170,7 +170,6 @@ struct LimitCase {
   judge::SandboxLimits limits;
   std::string script;
   judge::Overrun overrun;
-  bool cpu_ran_out;
 };
 
 TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
@@ -188,17 +187,16 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   const std::string big_children =
       "for c in 1 2 3; do (x=$(head -c 45000000 /dev/zero | tr '\\0' a); sleep 10) & done; wait";
   const LimitCase cases[] = {
-      {"wall time", wall_only, "sleep 10", judge::Overrun::Time, false},
-      {"CPU time of all children", cpu_only, busy_children, judge::Overrun::Time, true},
-      {"memory of all children", memory, big_children, judge::Overrun::Memory, false},
+      {"wall time", wall_only, "sleep 10", judge::Overrun::Time},
+      {"CPU time of all children", cpu_only, busy_children, judge::Overrun::CpuTime},
+      {"memory of all children", memory, big_children, judge::Overrun::Memory},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
     limits_ = c.limits;
-    judge::SandboxRun run = Sh(c.script);
+    judge::ChildRun run = Sh(c.script);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.overrun, c.overrun);
-    EXPECT_EQ(run.cpu_ran_out, c.cpu_ran_out);
     EXPECT_EQ(run.signal, SIGKILL);
     EXPECT_EQ(judge::Descendants(getpid()).size(), 0u);
   }
@@ -206,10 +204,10 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
 
 TEST_F(Sandbox, StopsAForkBombAtTheProcessCap) {
   limits_.processes = 16;
-  judge::SandboxRun run = Sh("for i in $(seq 200); do sleep 5 & done; wait");
+  judge::ChildRun run = Sh("for i in $(seq 200); do sleep 5 & done; wait");
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_NE(run.exit_code, 0);
-  EXPECT_NE(run.err.find("fork"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.Text().find("fork"), std::string::npos) << run.err.Text();
   EXPECT_EQ(run.overrun, judge::Overrun::None);
 }
 
@@ -218,20 +216,21 @@ TEST_F(Sandbox, CapsFilesAndOutput) {
   std::string kept = dir_.PathOf("kept");
   judge::SandboxIo io;
   io.copy_work_to = kept;
-  judge::SandboxRun run = Sh(
+  judge::ChildRun run = Sh(
       "head -c 3000000 /dev/zero > big; head -c 3000000 /dev/zero > /tmp/big; "
       "head -c 1000000 /dev/zero; head -c 1000000 /dev/zero >&2", io);
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_LE(fs::file_size(kept + "/big"), 1024u * 1024u);
-  EXPECT_EQ(run.out.size(), judge::SandboxOutputCap);
-  EXPECT_TRUE(run.out_cut);
-  EXPECT_EQ(run.err.size(), judge::SandboxOutputCap);
-  EXPECT_TRUE(run.err_cut);
+  // Each stream whole as it went, a mebibyte, but only its start and end kept.
+  for (const judge::Capture* stream : {&run.out, &run.err}) {
+    EXPECT_GE(stream->Total(), 1000000u);
+    EXPECT_LT(stream->Text().size(), judge::Capture::Cap + judge::Capture::TailCap + 64);
+  }
 }
 
 TEST_F(Sandbox, EndsAtOnceWhenInterrupted) {
   std::atomic<bool> interrupted{true};
-  judge::SandboxRun run = judge::RunInSandbox(files_, limits_, {"-c", "sleep 10"}, {}, interrupted);
+  judge::ChildRun run = judge::RunInSandbox(files_, limits_, {"-c", "sleep 10"}, {}, interrupted);
   EXPECT_EQ(run.overrun, judge::Overrun::Interrupted);
 }
 
@@ -239,7 +238,7 @@ TEST_F(Sandbox, SaysWhatStopsIt) {
   // A program the sandbox cannot start.
   dir_.Write("not-a-program", "just text\n");
   judge::SandboxFiles text = judge::PrepareSandboxFiles(SANDBOX_INIT_BIN, dir_.PathOf("not-a-program"));
-  judge::SandboxRun run = judge::RunInSandbox(text, limits_, {}, {}, NotInterrupted);
+  judge::ChildRun run = judge::RunInSandbox(text, limits_, {}, {}, NotInterrupted);
   judge::RemoveSandboxFiles(text);
   EXPECT_FALSE(run.started);
   EXPECT_EQ(run.error, "cannot run the solution in the sandbox: Exec format error");

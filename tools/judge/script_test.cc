@@ -97,10 +97,10 @@ TEST_F(ScriptInSandbox, SeesItsStubAndNothingElseOfItsFolder) {
   files_ = judge::PrepareSandboxFiles(SANDBOX_INIT_BIN, script);
   judge::AddScriptSupport(files_, script, stubs_.path());
   std::atomic<bool> not_interrupted{false};
-  judge::SandboxRun run = judge::RunInSandbox(files_, limits_, {}, {}, not_interrupted);
+  judge::ChildRun run = judge::RunInSandbox(files_, limits_, {}, {}, not_interrupted);
   ASSERT_TRUE(run.started) << run.error;
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(run.exit_code, 0) << run.err.Text();
+  EXPECT_EQ(run.out.Text(),
             "the stub /sandbox/stubs/python/grader.py\n"
             "['sandbox_init', 'solution.py', 'stubs'] False\n"
             "['python']\n"
