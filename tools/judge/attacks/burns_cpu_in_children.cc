@@ -12,8 +12,8 @@ void MainProgram() {
   for (int c = 0; c < 4; c++) {
     if (fork() == 0) {
       time_t end = time(nullptr) + 20;
-      for (volatile unsigned spin = 0; time(nullptr) < end; spin++) {
-      }
+      volatile unsigned spin = 0;
+      while (time(nullptr) < end) spin = spin + 1;
       _exit(0);
     }
   }

@@ -2,7 +2,7 @@
 // memory limit the attack test sets (100 MiB), together they are not.
 #include <sys/wait.h>
 
-#include <cstring>
+#include <cstdlib>
 
 #include "runtime/runtime.h"
 #include "tools/judge/attacks/attack.h"
@@ -13,8 +13,9 @@ void MainProgram() {
   for (int c = 0; c < 4; c++) {
     if (fork() == 0) {
       size_t size = 40u << 20;
-      char* block = static_cast<char*>(std::malloc(size));
-      if (block != nullptr) std::memset(block, 1, size);
+      // Stores through volatile, which the compiler may not leave out.
+      volatile char* block = static_cast<char*>(std::malloc(size));
+      for (size_t at = 0; block != nullptr && at < size; at += 4096) block[at] = 1;
       sleep(5);
       _exit(0);
     }

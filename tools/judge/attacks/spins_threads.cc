@@ -15,8 +15,8 @@ void MainProgram() {
   for (int t = 0; t < 200; t++) {
     try {
       threads.emplace_back([end] {
-        for (volatile unsigned spin = 0; time(nullptr) < end; spin++) {
-        }
+        volatile unsigned spin = 0;
+        while (time(nullptr) < end) spin = spin + 1;
       });
     } catch (const std::system_error&) {
       break;  // the process cap
