@@ -131,12 +131,21 @@ def first_line(data):
     return data.split(b"\n", 1)[0].rstrip(b"\r")
 
 
+def read_files(folder):
+    files = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            files[name] = f.read()
+    return files
+
+
 def build_fixture_solutions(package_solutions):
-    """(file name, source bytes) of every solution a run class judges."""
+    """Every solution a run class judges: its name (its main file's) and
+    its files."""
     solutions = dict(package_solutions)
     for name in REJECTED_FIXTURES:
         with open(os.path.join(FIXTURES, name), "rb") as f:
-            solutions[name] = f.read()
+            solutions[name] = {name: f.read()}
     return solutions
 
 
@@ -220,7 +229,7 @@ class CmsPackage(unittest.TestCase):
         package_solutions = {}
         for name in cls.expected:
             with open(os.path.join(cls.package, "sol", name), "rb") as f:
-                package_solutions[name] = f.read()
+                package_solutions[name] = {name: f.read()}
         cls.programs = {}
         sources = build_fixture_solutions(package_solutions)
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
@@ -242,7 +251,7 @@ class CmsPackage(unittest.TestCase):
     def build(cls, item):
         """The solution compiled as CMS compiles it: the stub, the headers
         among the managers, and the submission as suspects.cpp."""
-        name, source = item
+        name, files = item
         folder = os.path.join(cls.work, "build-" + name)
         os.makedirs(folder)
         sol = os.path.join(cls.package, "sol")
@@ -251,7 +260,7 @@ class CmsPackage(unittest.TestCase):
             if header.endswith(".h"):
                 shutil.copy(os.path.join(sol, header), folder)
         with open(os.path.join(folder, "suspects.cpp"), "wb") as f:
-            f.write(source)
+            f.write(files[name])
         compile_program(CMS_COMPILE, folder)
         return os.path.join(folder, "suspects")
 
@@ -392,8 +401,7 @@ class KattisPackage(unittest.TestCase):
         for verdict in os.listdir(os.path.join(cls.package, "submissions")):
             folder = os.path.join(cls.package, "submissions", verdict)
             for name in os.listdir(folder):
-                with open(os.path.join(folder, name), "rb") as f:
-                    package_solutions[name] = f.read()
+                package_solutions[name + ".cpp"] = read_files(os.path.join(folder, name))
         sources = build_fixture_solutions(package_solutions)
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
             built = pool.map(cls.build_solution, sources.items())
@@ -441,17 +449,21 @@ class KattisPackage(unittest.TestCase):
         return os.path.join(other if flags != VALIDATOR_FLAGS else folder, "run")
 
     @classmethod
-    def build_solution(cls, item):
-        name, source = item
-        folder = os.path.join(cls.work, "build-" + name)
+    def build_solution(cls, item, with_include=True):
+        """The submission's files, with include/cpp/ copied over them as
+        Kattis does (DOMjudge adds nothing), compiled as problemtools
+        compiles C++."""
+        name, files = item
+        folder = os.path.join(cls.work, ("build-" if with_include else "bare-") + name)
         os.makedirs(folder)
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(source)
+        for file, data in files.items():
+            with open(os.path.join(folder, file), "wb") as f:
+                f.write(data)
         include = os.path.join(cls.package, "include", "cpp")
-        for file in os.listdir(include):
+        for file in os.listdir(include) if with_include else []:
             shutil.copy(os.path.join(include, file), folder)
-        files = sorted(f for f in os.listdir(folder) if f.endswith(".cpp"))
-        compile_program(KATTIS_COMPILE + files, folder)
+        sources = sorted(f for f in os.listdir(folder) if f.endswith(".cpp"))
+        compile_program(KATTIS_COMPILE + sources, folder)
         return os.path.join(folder, "solution")
 
     def judge_run(self, program, test):
@@ -547,8 +559,8 @@ class KattisPackage(unittest.TestCase):
             for script in ["build", "run"]:
                 self.assertTrue(os.access(os.path.join(self.package, program, name, script), os.X_OK))
         for path in ["include/cpp/stub.cpp", "include/cpp/grader.h",
-                     "submissions/accepted/suspects_linear.cpp",
-                     "submissions/wrong_answer/names_honest.cpp"]:
+                     "submissions/accepted/suspects_linear/suspects_linear.cpp",
+                     "submissions/wrong_answer/names_honest/names_honest.cpp"]:
             self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
         with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
             self.assertIn("DOMjudge", f.read())
@@ -597,7 +609,16 @@ class KattisPackage(unittest.TestCase):
             with self.subTest(solution=name):
                 self.assertEqual([run.verdict for run in self.verdicts(name)], expected)
         reference_folder = "accepted" if set(self.expected["suspects.cpp"]) == {"accepted"} else "wrong_answer"
-        self.assertTrue(os.path.isfile(os.path.join(self.package, "submissions", reference_folder, "suspects.cpp")))
+        self.assertTrue(os.path.isfile(os.path.join(self.package, "submissions", reference_folder,
+                                                    "suspects", "suspects.cpp")))
+
+    def test_submissions_build_without_include_as_on_domjudge(self):
+        submissions = os.path.join(self.package, "submissions")
+        for verdict in os.listdir(submissions):
+            for name in os.listdir(os.path.join(submissions, verdict)):
+                with self.subTest(submission=name):
+                    files = read_files(os.path.join(submissions, verdict, name))
+                    self.build_solution((name, files), with_include=False)
 
     def test_failing_solutions_are_rejected(self):
         for name in REJECTED_FIXTURES:

@@ -4,6 +4,8 @@
 // the two validators as folders of the kit's sources with a build script,
 // the contestants' files in include/<language>/, and the solutions under
 // the verdict they get.
+#include <stdexcept>
+
 #include "tools/export/packages.h"
 
 namespace judge_export {
@@ -42,6 +44,13 @@ std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
+const StubLanguage& CppStub() {
+  for (const StubLanguage& language : StubLanguages) {
+    if (std::string(language.kattis_language) == "cpp") return language;
+  }
+  throw std::logic_error("no C++ stub");
+}
+
 const char* SubmissionFolder(Verdict verdict) {
   return verdict == Verdict::Accepted ? "accepted" : "wrong_answer";
 }
@@ -75,9 +84,15 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
                   content.kit.export_dir / "stubs" / language.folder / file);
     }
   }
+  // Each solution is a folder with the C++ stub and grader.h beside it, so
+  // that it builds on DOMjudge too, which adds nothing from include/.
   for (const PackagedSolution& solution : content.solutions) {
-    folder.Write("submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" + solution.file,
-                 solution.source);
+    const std::string place = "submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" +
+                              std::filesystem::path(solution.file).stem().string() + "/";
+    folder.Write(place + solution.file, solution.source);
+    for (const char* file : CppStub().files) {
+      folder.Copy(place + file, content.kit.export_dir / "stubs" / CppStub().folder / file);
+    }
   }
 }
 
