@@ -249,7 +249,12 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
   for (const CapturePipe& pipe : captures) Drain(pipe);  // what the group wrote last
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  if (run.overrun == Overrun::None) run.overrun = OverrunAfter(run, limits);
+  // Killed at the wall limit with more CPU time than that spent: the CPU
+  // time ran out first.
+  if (run.overrun == Overrun::None || run.overrun == Overrun::Time) {
+    Overrun after = OverrunAfter(run, limits);
+    if (run.overrun == Overrun::None || after == Overrun::CpuTime) run.overrun = after;
+  }
 }
 
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
