@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "testing/run_program.h"
+#include "tools/judge/child_process.h"
 #include "tools/judge/process_tree.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +59,7 @@ std::vector<TestVerdict> VerdictsOf(const std::string& json) {
 class Isolated : public ::testing::Test {
  protected:
   // Whatever a run leaves behind would become this process's child.
-  static void SetUpTestSuite() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  static void SetUpTestSuite() { judge::EnableOrphanReaping(); }
 
   void TearDown() override {
     EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "a process of a run is left";

@@ -65,6 +65,7 @@ pid_t ParentOf(pid_t pid) {
 // The judge's children that it did not start itself (running leaders are
 // left out by the caller's group check).
 std::vector<pid_t> Children() {
+  if (JudgePid == 0) return {};  // not a subreaper: no orphan comes to this process
   if (HaveChildrenList) {
     return ParsePids(ReadSmallFile("/proc/self/task/" + std::to_string(JudgePid) + "/children"));
   }

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,10 +25,8 @@ const std::atomic<bool> NotInterrupted{false};
 
 class Sandbox : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Whatever a run leaves behind would become this process's child.
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-  }
+  // As the judge: whatever a run leaves behind becomes this process's child.
+  static void SetUpTestSuite() { judge::EnableOrphanReaping(); }
 
   void SetUp() override {
     files_ = judge::PrepareSandboxFiles(SANDBOX_INIT_BIN, "/bin/sh");
