@@ -14,7 +14,6 @@ import math
 import os
 import re
 import shutil
-import stat
 import struct
 import subprocess
 import tempfile
@@ -52,8 +51,8 @@ GRADER_FILES = ["Output.Txt", "Result.Txt"]
 Run = collections.namedtuple("Run", "verdict message validator_first files")
 
 
-def run_judge(*args, cwd=None):
-    return subprocess.run([JUDGE, *args], cwd=cwd, stdin=subprocess.DEVNULL,
+def run_judge(*args):
+    return subprocess.run([JUDGE, *args], stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=300)
 
 
@@ -204,6 +203,24 @@ class ExportCommand(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(os.path.isfile(self.path("suspects", "problem.yaml")))
         self.assertEqual(os.listdir(self.dir), ["suspects"])
+
+    def test_a_package_that_cannot_be_written_leaves_nothing(self):
+        # A kit whose export files lack grader.h: the judge and what it finds
+        # beside itself, copied into a scratch prefix.
+        kit = os.path.dirname(os.path.dirname(JUDGE))
+        prefix = self.path("kit")
+        os.makedirs(os.path.join(prefix, "bin"))
+        for program in ["judge", "suspects", "suspects_linear"]:
+            shutil.copy(os.path.join(kit, "bin", program), os.path.join(prefix, "bin"))
+        for folder in ["share/suspects-kit/tests", "share/suspects-kit/export"]:
+            shutil.copytree(os.path.join(kit, folder), os.path.join(prefix, folder))
+        os.remove(os.path.join(prefix, "share/suspects-kit/export/stubs/cpp/grader.h"))
+        os.makedirs(self.path("out"))
+        result = subprocess.run([os.path.join(prefix, "bin", "judge"), "export", "kattis",
+                                 self.path("out", "suspects")], capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"grader.h", result.stderr)
+        self.assertEqual(os.listdir(self.path("out")), [])
 
     def test_help(self):
         result = run_judge("export", "--help")
