@@ -384,7 +384,6 @@ class CmsPackage(unittest.TestCase):
         finally:
             shutil.rmtree(sandbox)
         self.assertEqual(run.verdict, 0.0)
-        self.assertEqual(run.files["Result.Txt"], b"Test is not passed...\r\n")
 
     def test_grader_files_are_the_linked_graders(self):
         for name, linked in LINKED_BUILDS.items():

@@ -4,8 +4,11 @@
 //   manager FROM_USER TO_USER    (CMS: manager u0_to_m m_to_u0)
 //
 // The test is copied into "Input.Txt" here, and the interactor serves the
-// user process over the two FIFOs, opening the one to the user first, as
-// the stub opens its end of it first. The grader's log and verdict stay
+// user process over the two FIFOs, opened here: the one to the user first,
+// as the stub opens its end of it first. A user process that has not
+// opened both by the connect limit never will (it died before its main);
+// after that the wait is CMS's to bound, which ends the user process at
+// its time limit, whatever an administrator set it to. The grader's log and verdict stay
 // in this folder, as the linked grader writes them. What CMS reads: the
 // outcome (1.0 passed, 0.0 not) on the first line of standard output and
 // a message in ASCII on the first line of standard error; the exit code
@@ -27,9 +30,9 @@
 
 namespace {
 
-// CMS lets the user process live 2 TL + 1 s of wall time; a user that has
-// not connected or answered by then never will.
-constexpr int32_t WaitLimitMs = (2 * judge_export::TimeLimitSeconds + 2) * 1000;
+// Longer than CMS lets the user process of this task live (2 TL + 1 s of
+// wall time); a stub connects at the start of its main.
+constexpr int32_t ConnectLimitMs = (2 * judge_export::TimeLimitSeconds + 2) * 1000;
 
 bool CopyTest() {
   int fd = open("Input.Txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -59,6 +62,16 @@ void Report(const InteractorOutcome& outcome) {
   _exit(0);
 }
 
+// The user's end of a FIFO: 0, or what stopped the open.
+int32_t Connect(const char* path, bool for_writing, int32_t& handle) {
+  int32_t result = OpenChannel(path, for_writing, handle);
+  if (result == ChannelFailed) {
+    std::fprintf(stderr, "manager: cannot open %s: %s\n", path, std::strerror(errno));
+    _exit(2);
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +84,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   StartProgram();
-  ArmTimeLimit(WaitLimitMs);
+  int32_t from_user = -1;
+  int32_t to_user = -1;
+  ArmTimeLimit(ConnectLimitMs);
+  bool connected = Connect(argv[2], true, to_user) == 0 && Connect(argv[1], false, from_user) == 0;
+  DisarmTimeLimit();
+  if (!connected) {
+    std::printf("0.0\n");
+    std::fprintf(stderr, "Test is not passed... (the solution never connected)\n");
+    return 0;
+  }
   InteractorEnded = Report;
-  ServeSolutionAt(argv[1], argv[2]);
+  ServeSolution(from_user, to_user);
 }
