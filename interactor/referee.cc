@@ -64,6 +64,9 @@ static void Receive() {
   if (got > 0) {
     HeardAnything = 1;
     ReaderReceived(Reader, got);
+    // A break that came with the bytes ends the run now, before the
+    // request could start the end of the run and meet the break there.
+    CheckBreak();
     return;
   }
   if (got == ChannelTimedOut) SolutionSideFailed("no request within the time limit");
