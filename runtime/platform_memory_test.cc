@@ -3,8 +3,6 @@
 // limits of its tables.
 #include <string>
 
-#include "runtime/platform_memory.h"
-#include "runtime/runtime_reset.h"
 #include "runtime/runtime_test_support.h"
 
 namespace {
@@ -21,14 +19,7 @@ std::string ErrorText() {
   return std::string(reinterpret_cast<const char*>(bytes), count);
 }
 
-class MemoryPlatform : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MemoryReset();
-    ResetRuntime();
-  }
-  void TearDown() override { MemoryReset(); }
-};
+using MemoryPlatform = runtime_testing::MemoryRuntimeTest;
 
 uint8_t HandlerRan;
 

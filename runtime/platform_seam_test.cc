@@ -9,9 +9,7 @@
 
 #include "runtime/runtime_test_support.h"
 
-#ifdef SEAM_IN_MEMORY
-#include "runtime/platform_memory.h"
-#else
+#ifndef SEAM_IN_MEMORY
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,14 +21,8 @@ namespace {
 
 #ifdef SEAM_IN_MEMORY
 
-class SeamTest : public ::testing::Test {
+class SeamTest : public runtime_testing::MemoryRuntimeTest {
  protected:
-  void SetUp() override {
-    MemoryReset();
-    ResetRuntime();
-  }
-  void TearDown() override { MemoryReset(); }
-
   void Put(const std::string& name, const std::string& bytes) {
     MemoryPutFile(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
   }

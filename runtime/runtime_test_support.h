@@ -1,5 +1,6 @@
 // What the runtime's unit tests share: a fresh runtime for every case, run
-// inside a scratch folder, and faults put into chosen platform calls.
+// inside a scratch folder or on the in-memory platform, and faults put into
+// chosen platform calls.
 #ifndef SUSPECTS_RUNTIME_RUNTIME_TEST_SUPPORT_H
 #define SUSPECTS_RUNTIME_RUNTIME_TEST_SUPPORT_H
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/platform.h"
+#include "runtime/platform_memory.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_reset.h"
 #include "testing/run_program.h"
@@ -101,6 +103,28 @@ class RuntimeTest : public ::testing::Test {
 
  private:
   std::string home_;
+};
+
+// The same for a test linked with the in-memory platform (runtime_memory):
+// its files live in memory, so a case costs no folder and no system call.
+class MemoryRuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MemoryReset();
+    ResetRuntimeAndFaults();
+  }
+
+  void TearDown() override {
+    ResetRuntimeAndFaults();
+    MemoryReset();
+  }
+
+  void OpenOn(Text& f, const std::string& bytes, const char* name = "Data.Txt") {
+    MemoryPutFile(name, bytes.data(), static_cast<int32_t>(bytes.size()));
+    BindText(f, name);
+    OpenRead(f);
+    ASSERT_EQ(InOutRes, 0);
+  }
 };
 
 }  // namespace runtime_testing

@@ -1,5 +1,5 @@
 // ReadInt's tokens and conversion, SkipLine's line ends, the end of the
-// data, and read failures.
+// data, and read failures, over files of the in-memory platform.
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 namespace {
 
 using runtime_testing::FailCall;
-using runtime_testing::RuntimeTest;
+using runtime_testing::MemoryRuntimeTest;
 
 struct TokenCase {
   std::string token;
@@ -57,7 +57,7 @@ const TokenCase kTokens[] = {
 
 void PrintTo(const TokenCase& c, std::ostream* os) { *os << runtime_testing::Printable(c.token); }
 
-class ReadIntToken : public RuntimeTest, public ::testing::WithParamInterface<TokenCase> {};
+class ReadIntToken : public MemoryRuntimeTest, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(ReadIntToken, ConvertsOrRefuses) {
   const TokenCase& c = GetParam();
@@ -106,7 +106,7 @@ const ReadScript kScripts[] = {
 
 void PrintTo(const ReadScript& s, std::ostream* os) { *os << s.what; }
 
-class ReadScripts : public RuntimeTest, public ::testing::WithParamInterface<ReadScript> {};
+class ReadScripts : public MemoryRuntimeTest, public ::testing::WithParamInterface<ReadScript> {};
 
 TEST_P(ReadScripts, FollowScript) {
   const ReadScript& s = GetParam();
@@ -128,7 +128,7 @@ TEST_P(ReadScripts, FollowScript) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadScripts, ::testing::ValuesIn(kScripts));
 
-TEST_F(RuntimeTest, ReadsEveryLineOfALongFile) {
+TEST_F(MemoryRuntimeTest, ReadsEveryLineOfALongFile) {
   std::string bytes;
   for (int i = 0; i < 1000; i++) bytes += std::to_string(i * 7 - 3000) + "\r\n";
   OpenOn(Input, bytes);
@@ -141,7 +141,7 @@ TEST_F(RuntimeTest, ReadsEveryLineOfALongFile) {
 }
 
 // Once an operation of the statement has failed, reads consume nothing.
-TEST_F(RuntimeTest, ReadsAfterAFailureDoNothing) {
+TEST_F(MemoryRuntimeTest, ReadsAfterAFailureDoNothing) {
   OpenOn(Input, "12a 5\r\n6\r\n");
   EXPECT_EQ(ReadInt(Input), 0);
   EXPECT_EQ(InOutRes, 106);
@@ -152,14 +152,14 @@ TEST_F(RuntimeTest, ReadsAfterAFailureDoNothing) {
   EXPECT_EQ(ReadInt(Input), 5);  // nothing was consumed meanwhile
 }
 
-TEST_F(RuntimeTest, ReadFailureSetsTheNumberAndYieldsZero) {
+TEST_F(MemoryRuntimeTest, ReadFailureSetsTheNumberAndYieldsZero) {
   OpenOn(Input, "12\r\n");
   FailCall(CallRead, EBADF);
   EXPECT_EQ(ReadInt(Input), 0);
   EXPECT_EQ(InOutRes, 6);
 }
 
-TEST_F(RuntimeTest, ReadFailureInsideATokenYieldsZero) {
+TEST_F(MemoryRuntimeTest, ReadFailureInsideATokenYieldsZero) {
   OpenOn(Input, std::string(127, ' ') + "12\r\n");
   FailCall(CallRead, EACCES, 1);  // the second fetch fails
   EXPECT_EQ(ReadInt(Input), 0);
@@ -170,7 +170,7 @@ TEST_F(RuntimeTest, ReadFailureInsideATokenYieldsZero) {
   EXPECT_EQ(ReadInt(Input), 2);
 }
 
-TEST_F(RuntimeTest, SkipLineFailureStopsTheSkip) {
+TEST_F(MemoryRuntimeTest, SkipLineFailureStopsTheSkip) {
   OpenOn(Input, std::string(200, 'x') + "\r\n7\r\n");
   FailCall(CallRead, EIO, 1);
   SkipLine(Input);
