@@ -1,7 +1,8 @@
 // Solutions in C, Pascal and Python judged with judge --isolate: the
 // examples pass the bundled test set, and in each language a solution
-// that names an honest suspect, one that ends in a run-time error and one
-// that names nobody are not passed, with a message saying which.
+// that names an honest suspect, one that ends in a run-time error, one
+// that names nobody and one that asks before Init are not passed, with a
+// message saying which. And each stub without an interactor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,14 +80,17 @@ TEST(Stubs, FailingSolutionsAreNotPassedSayingWhy) {
       {Built + "/c/names_honest", honest_named},
       {Built + "/c/names_nobody", "not every robber named"},
       {Built + "/c/crashes", "Runtime error 217 at SIGSEGV."},
+      {Built + "/c/asks_before_init", "Еще не было вызова Init!"},
       {Built + "/pascal/names_honest", honest_named},
       {Built + "/pascal/names_nobody", "not every robber named"},
       {Built + "/pascal/divides_by_zero", "Runtime error 200 at $"},
       {Built + "/pascal/raises", "Runtime error 217."},
+      {Built + "/pascal/asks_before_init", "Еще не было вызова Init!"},
       {Scripts + "/names_honest.py", honest_named},
       {Scripts + "/names_nobody.py", "not every robber named"},
       {Scripts + "/raises.py", "Runtime error 217 at raises.py:7 (RuntimeError)."},
       {Scripts + "/exits_with_code.py", "exit code 3"},
+      {Scripts + "/asks_before_init.py", "Еще не было вызова Init!"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.program);
@@ -95,6 +99,36 @@ TEST(Stubs, FailingSolutionsAreNotPassedSayingWhy) {
     std::string row = Row(run.out, "01-n5");
     EXPECT_NE(row.find(" not passed "), std::string::npos) << run.out;
     EXPECT_NE(row.find("  " + c.message), std::string::npos) << row;
+  }
+}
+
+// Run by hand: without descriptors 3 and 4, and with a channel that ends
+// at once, as when the interactor is gone.
+TEST(Stubs, SayWhenThereIsNoInteractor) {
+  struct Channel {
+    std::string redirections;
+    std::string said;
+  };
+  const Channel channels[] = {
+      {"3<&- 4>&-",
+       "grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)\n"},
+      {"3</dev/null 4>/dev/null", "grader stub: the interactor closed the reply channel\n"},
+  };
+  const std::string programs[] = {Built + "/c/names_nobody", Built + "/pascal/names_nobody",
+                                  "/usr/bin/python3 " + Scripts + "/names_nobody.py"};
+  for (const Channel& channel : channels) {
+    for (const std::string& program : programs) {
+      SCOPED_TRACE(program + " " + channel.redirections);
+      kit_testing::RunOptions options;
+      options.args = {"-c", "exec " + program + " " + channel.redirections};
+      options.env = {"PYTHONPATH=" STUBS_DIR "/python"};
+      options.stdin_null = true;
+      kit_testing::ScratchDir dir;
+      kit_testing::RunResult run = kit_testing::RunProgram("/bin/sh", dir.path(), options);
+      EXPECT_EQ(run.exit_code, 99);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, channel.said);
+    }
   }
 }
 

@@ -42,6 +42,7 @@ if not (_channel_open(_REPLY_FD) and _channel_open(_REQUEST_FD)):
     _fail("no interactor on file descriptors 3 and 4 (run it with judge --isolate)")
 
 _replies = os.fdopen(_REPLY_FD, "rb", buffering=4096)
+_readline = _replies.readline
 _write = os.write
 _ending = b"end 0\n"  # what to report when the script ends
 _stop_message = b""  # what the script prints for its own run-time stop
@@ -77,8 +78,10 @@ def _exit(line):
     os._exit(code & 0xFF)
 
 
-def _receive():
-    line = _replies.readline()
+def _receive(line=None):
+    """A normal reply (line: one already read); the final one ends."""
+    if line is None:
+        line = _readline()
     if not line.endswith(b"\n"):
         _fail("the interactor closed the reply channel")
     if line.startswith(b"exit "):
@@ -100,16 +103,23 @@ def init():
         _unexpected(line)
 
 
+# The replies to test, each with the answer it stands for: a query then
+# costs one lookup and makes no new objects of the stub's own.
+_answer = {b"%d %d\n" % (x, y): (x, y) for x in (0, 1) for y in (0, 1)}.get
+
+
 def test(i, j):
     """Returns (x, y): x what suspect i says of suspect j, y what j says of i
     (1 honest, 0 robber)."""
-    _send(b"test %d %d\n" % (i, j))
-    line = _receive()
     try:
-        x, y = line.split()
-        return int(x), int(y)
-    except ValueError:
-        _unexpected(line)
+        _write(_REQUEST_FD, b"test %d %d\n" % (i, j))
+    except OSError:
+        _fail("the interactor closed the request channel")
+    line = _readline()
+    answer = _answer(line)
+    if answer is None:
+        _unexpected(_receive(line))
+    return answer
 
 
 def result(i):
@@ -161,7 +171,7 @@ def _report_end():
     _send(_ending)
     while True:
         # A reply to a call that a user break interrupted may come first.
-        line = _replies.readline()
+        line = _readline()
         if not line.endswith(b"\n"):
             _fail("the interactor closed the reply channel")
         if line.startswith(b"exit "):
