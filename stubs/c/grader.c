@@ -2,6 +2,9 @@
  * requests to the interactor, which referees the run in its own process.
  * Replies come on file descriptor 3, requests go out on 4.
  *
+ * (In the copies that judge export puts into contest packages, the channel
+ * is where CMS and Kattis put it: see ForPackages.)
+ *
  * The end of the program is reported too: a normal end with its exit code
  * ("end CODE"), a fatal signal as run-time error 217 ("stop 217"), a user
  * break as "end 255". The interactor's last reply, "exit CODE [HEX]", says
@@ -17,7 +20,15 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { ReplyFd = 3, RequestFd = 4 };
+/* Where the channel is. The kit's judge gives it on file descriptors 3
+ * and 4. In a contest package (judge export sets this to 1 in the copy it
+ * ships), two arguments name CMS's FIFOs, replies from the first and
+ * requests to the second, opened in that order; without them standard
+ * input and output carry it (Kattis, DOMjudge), and the program's own
+ * standard output goes to standard error. */
+static const int ForPackages = 0;
+static int ReplyFd = 3;
+static int RequestFd = 4;
 enum { FatalErrorCode = 217, StubFailureCode = 99 };
 
 /* Replies are short but for the final one, whose HEX carries a message. */
@@ -248,12 +259,34 @@ static void CatchSignals(void) {
   sigaction(SIGINT, &action, NULL);
 }
 
-/* Runs before the solution's main. */
-__attribute__((constructor)) static void StartStub(void) {
-  if (fcntl(ReplyFd, F_GETFD) == -1 || fcntl(RequestFd, F_GETFD) == -1) {
-    Say("grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)\n");
-    _exit(StubFailureCode);
+/* Whether the channel is there; "" when it is, else what is missing. */
+static const char *OpenChannel(int argc, char **argv) {
+  if (!ForPackages) {
+    if (fcntl(ReplyFd, F_GETFD) != -1 && fcntl(RequestFd, F_GETFD) != -1) return "";
+    return "no interactor on file descriptors 3 and 4 (run it with judge --isolate)";
   }
+  if (argc >= 3) {
+    ReplyFd = open(argv[1], O_RDONLY | O_CLOEXEC);
+    if (ReplyFd < 0) return "cannot open the interactor's reply channel";
+    RequestFd = open(argv[2], O_WRONLY | O_CLOEXEC);
+    return RequestFd < 0 ? "cannot open the interactor's request channel" : "";
+  }
+  ReplyFd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  RequestFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  int null = open("/dev/null", O_RDONLY);
+  if (ReplyFd < 0 || RequestFd < 0 || null < 0 || dup2(null, STDIN_FILENO) < 0 ||
+      dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    return "no interactor on standard input and output";
+  }
+  close(null);
+  return "";
+}
+
+/* Runs before the solution's main, with its arguments (as glibc passes
+ * them to constructors). */
+__attribute__((constructor)) static void StartStub(int argc, char **argv) {
+  const char *missing = OpenChannel(argc, argv);
+  if (missing[0] != '\0') Fail(missing);
   on_exit(ReportEnd, NULL);
   CatchSignals();
 }

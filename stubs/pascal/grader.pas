@@ -4,7 +4,8 @@
 
   Each call is a one-line request to the interactor, which referees the run
   in its own process: replies come on file descriptor 3, requests go out on
-  4. A call the interactor refuses ends the program inside the call.
+  4 (in contest packages, where CMS and Kattis put them: see ForPackages).
+  A call the interactor refuses ends the program inside the call.
 
   The end of the program is reported from the exit procedure: a run-time
   error as "stop <its number>" (an unhandled exception ends as run-time
@@ -32,14 +33,21 @@ implementation
 uses BaseUnix;
 
 const
-  ReplyFd = 3;
-  RequestFd = 4;
+  { Where the channel is. The kit's judge gives it on file descriptors 3
+    and 4. In a contest package (judge export sets this to True in the copy
+    it ships), two arguments name CMS's FIFOs, replies from the first and
+    requests to the second, opened in that order; without them standard
+    input and output carry it (Kattis, DOMjudge), and the program's own
+    standard output goes to standard error. }
+  ForPackages: Boolean = False;
   UnhandledExceptionCode = 217;
   UserBreakCode = 255;
   StubFailureCode = 99;
   ReplySize = 4096;  { replies are short but for the final one's HEX }
 
 var
+  ReplyFd: cint = 3;
+  RequestFd: cint = 4;
   Replies: array[0..ReplySize - 1] of Char;
   ReplyStart, ReplyEnd: LongInt;
   Line: array[0..ReplySize] of Char;  { the last reply, NUL-terminated }
@@ -323,6 +331,40 @@ begin
   fpSigAction(SIGINT, @action, nil);
 end;
 
+{ '' when the channel is there, else what is missing. }
+function OpenChannel: ShortString;
+var
+  null: cint;
+begin
+  OpenChannel := '';
+  if not ForPackages then
+  begin
+    if (fpFcntl(ReplyFd, F_GETFD) = -1) or (fpFcntl(RequestFd, F_GETFD) = -1) then
+      OpenChannel := 'no interactor on file descriptors 3 and 4 (run it with judge --isolate)';
+    Exit;
+  end;
+  if ParamCount >= 2 then
+  begin
+    ReplyFd := fpOpen(ParamStr(1), O_RDONLY);
+    if ReplyFd < 0 then
+      OpenChannel := 'cannot open the interactor''s reply channel'
+    else
+    begin
+      RequestFd := fpOpen(ParamStr(2), O_WRONLY);
+      if RequestFd < 0 then OpenChannel := 'cannot open the interactor''s request channel';
+    end;
+    Exit;
+  end;
+  ReplyFd := fpDup(0);
+  RequestFd := fpDup(1);
+  null := fpOpen('/dev/null', O_RDONLY);
+  if (ReplyFd < 0) or (RequestFd < 0) or (null < 0) or (fpDup2(null, 0) < 0) or
+    (fpDup2(2, 1) < 0) then
+    OpenChannel := 'no interactor on standard input and output'
+  else
+    fpClose(null);
+end;
+
 procedure Init(var N: LongInt);
 var
   at: LongInt;
@@ -358,12 +400,11 @@ begin
   if (LineLength <> 2) or (Line[0] <> 'o') or (Line[1] <> 'k') then Unexpected;
 end;
 
+var
+  missing: ShortString;
 begin
-  if (fpFcntl(ReplyFd, F_GETFD) = -1) or (fpFcntl(RequestFd, F_GETFD) = -1) then
-  begin
-    Say('grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)' + #10);
-    fpExit(StubFailureCode);
-  end;
+  missing := OpenChannel;
+  if missing <> '' then Fail(missing);
   OldExitProc := ExitProc;
   ExitProc := @ReportEnd;
   CatchUserBreak;

@@ -4,7 +4,9 @@ A solution is a script that does `import grader`, calls init() once, first,
 then test(i, j) for the pairs it wants to ask about, then result(i) for each
 robber. Each call is a one-line request to the interactor, which referees
 the run in its own process: replies come on file descriptor 3, requests go
-out on 4. A call the interactor refuses ends the program inside the call.
+out on 4 (in contest packages, where CMS and Kattis put them: see
+_FOR_PACKAGES). A call the interactor refuses ends the program inside the
+call.
 
 The end of the script is reported too: a normal end as "end 0",
 sys.exit(n) (or exit(n)) as "end n", an uncaught exception as run-time error 217
@@ -17,8 +19,13 @@ import builtins
 import os
 import sys
 
-_REPLY_FD = 3
-_REQUEST_FD = 4
+# Where the channel is. The kit's judge gives it on file descriptors 3 and
+# 4. In a contest package (judge export sets this to True in the copy it
+# ships), two arguments name CMS's FIFOs, replies from the first and
+# requests to the second, opened in that order; without them standard input
+# and output carry it (Kattis, DOMjudge), and the script's own standard
+# output goes to standard error.
+_FOR_PACKAGES = False
 _FATAL_ERROR_CODE = 217
 _USER_BREAK_CODE = 255
 _STUB_FAILURE_CODE = 99
@@ -30,17 +37,36 @@ def _fail(what):
     os._exit(_STUB_FAILURE_CODE)
 
 
-def _channel_open(fd):
+def _open_channel():
+    """The descriptors of the replies and of the requests."""
+    if not _FOR_PACKAGES:
+        try:
+            os.fstat(3)
+            os.fstat(4)
+        except OSError:
+            _fail("no interactor on file descriptors 3 and 4 (run it with judge --isolate)")
+        return 3, 4
+    if len(sys.argv) >= 3:
+        try:
+            replies = os.open(sys.argv[1], os.O_RDONLY)
+        except OSError:
+            _fail("cannot open the interactor's reply channel")
+        try:
+            return replies, os.open(sys.argv[2], os.O_WRONLY)
+        except OSError:
+            _fail("cannot open the interactor's request channel")
     try:
-        os.fstat(fd)
+        replies, requests = os.dup(0), os.dup(1)
+        null = os.open(os.devnull, os.O_RDONLY)
+        os.dup2(null, 0)
+        os.dup2(2, 1)
+        os.close(null)
     except OSError:
-        return False
-    return True
+        _fail("no interactor on standard input and output")
+    return replies, requests
 
 
-if not (_channel_open(_REPLY_FD) and _channel_open(_REQUEST_FD)):
-    _fail("no interactor on file descriptors 3 and 4 (run it with judge --isolate)")
-
+_REPLY_FD, _REQUEST_FD = _open_channel()
 _replies = os.fdopen(_REPLY_FD, "rb", buffering=4096)
 _readline = _replies.readline
 _write = os.write

@@ -66,6 +66,7 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
   folder.Copy("check/manager", content.kit.cms_manager);
 
   for (const StubLanguage& language : StubLanguages) {
+    if (language.cms_stub == nullptr) continue;
     for (const char* file : language.files) {
       std::filesystem::path from = content.kit.export_dir / "stubs" / language.folder / file;
       std::string name = file;

@@ -5,7 +5,8 @@ class reproduces one system's documented contract from a copy of the
 package alone: its layout and its YAML, its compile commands, and how it
 starts and wires the grader and the solution.
 
-  JUDGE=<judge> FIXTURES=<tools/export/test_programs> python3 export_test.py
+  JUDGE=<judge> FIXTURES=<tools/export/test_programs> EXAMPLES=<examples> \
+    python3 export_test.py
 """
 
 import collections
@@ -25,6 +26,7 @@ import yaml
 
 JUDGE = os.environ.get("JUDGE", "")
 FIXTURES = os.environ.get("FIXTURES", "")
+EXAMPLES = os.environ.get("EXAMPLES", "")  # the kit's solutions in C, Pascal and Python
 GXX = "/usr/bin/g++" if os.path.exists("/usr/bin/g++") else "g++"
 
 # How each system compiles a C++ submission, exactly as it documents it.
@@ -35,7 +37,9 @@ VALIDATOR_FLAGS = "-O2 -std=gnu++17 -static"  # what the package's build script 
 PROBLEMTOOLS_FLAGS = "-g -O2 -std=gnu++23 -static"
 
 RUN_TIMEOUT = 60  # seconds; a validator that takes longer hangs
-KATTIS_NAME = re.compile(r"^[a-zA-Z0-9][a-zA-Z0-9_.-]{0,253}[a-zA-Z0-9]$")
+# The legacy format's rule for file and folder names (one character is
+# enough: include/c/ is the C language's folder).
+KATTIS_NAME = re.compile(r"^[a-zA-Z0-9_][a-zA-Z0-9_.-]{0,254}$")
 
 # Solutions that must fail on every test, from FIXTURES, and the package's own.
 REJECTED_FIXTURES = ["crashes.cpp", "asks_too_often.cpp", "never_inits.cpp"]
@@ -640,6 +644,31 @@ class KattisPackage(unittest.TestCase):
         for name in REJECTED_FIXTURES:
             with self.subTest(solution=name):
                 self.assertNotIn("accepted", [run.verdict for run in self.verdicts(name)])
+
+    def test_solutions_in_other_languages_with_their_include(self):
+        """The kit's examples in C, Pascal and Python, each with the files of
+        include/<language>/ copied beside it as Kattis does: suspects_linear
+        is accepted on every test, the reference suspects gets its verdicts."""
+        cases = [("c", "c/suspects_linear.c", ["gcc", "-O2", "-std=gnu11", "-static", "-o", "solution",
+                                               "suspects_linear.c", "grader.c", "-lm"],
+                  "solution", "suspects_linear.cpp"),
+                 ("pascal", "pascal/suspects.pas", ["fpc", "-O2", "-v0", "-l-", "-osolution", "suspects.pas"],
+                  "solution", "suspects.cpp"),
+                 ("python3", "python/suspects_linear.py", None, "suspects_linear.py", "suspects_linear.cpp")]
+        for language, source, command, program, verdicts_of in cases:
+            with self.subTest(language=language):
+                folder = os.path.join(self.work, "language-" + language)
+                os.makedirs(folder)
+                shutil.copy(os.path.join(EXAMPLES, source), folder)
+                include = os.path.join(self.package, "include", language)
+                for file in os.listdir(include):
+                    shutil.copy(os.path.join(include, file), folder)
+                if command:
+                    compile_program(command, folder)
+                program = os.path.join(folder, program)
+                with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                    runs = list(pool.map(lambda t: self.judge_run(program, t), self.tests))
+                self.assertEqual([run.verdict for run in runs], self.expected[verdicts_of])
 
     def test_a_validator_that_rejects_first_wins(self):
         run = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])

@@ -16,8 +16,15 @@ namespace judge_export {
 
 namespace fs = std::filesystem;
 
+// CMS makes a language's stub the program's main part, which the Pascal
+// and Python stubs are not, and hands every language the same headers, so
+// the C stub's grader.h would clash with the C++ one: those languages go
+// into the Kattis package only.
 const std::vector<StubLanguage> StubLanguages = {
     {"cpp", "cpp", {"stub.cpp", "grader.h"}, "stub.cpp"},
+    {"c", "c", {"grader.c", "grader.h"}, nullptr},
+    {"pascal", "pascal", {"grader.pas"}, nullptr},
+    {"python", "python3", {"grader.py"}, nullptr},
 };
 
 namespace {

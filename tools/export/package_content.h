@@ -29,7 +29,8 @@ KitFiles FindKitFiles(const std::filesystem::path& judge_folder, System system);
 
 // The contestant's files of one language: copied from
 // <export_dir>/stubs/<folder>/ into CMS's sol/ (the one named cms_stub
-// becomes the stub) and into Kattis's include/<kattis_language>/.
+// becomes the stub; a language without one is left out of the CMS
+// package) and into Kattis's include/<kattis_language>/.
 struct StubLanguage {
   const char* folder;
   const char* kattis_language;

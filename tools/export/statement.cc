@@ -28,7 +28,11 @@ std::string SubmittingText(System system) {
   }
   return "Submit one C++ file that includes grader.h and defines MainProgram(). On Kattis the "
          "judge adds the stub (stub.cpp, which holds main()) and grader.h to your submission. "
-         "On DOMjudge they are not added: submit stub.cpp and grader.h together with your file.";
+         "On DOMjudge they are not added: submit stub.cpp and grader.h together with your file. "
+         "In C, Pascal or Python, your program has its own main part and uses that language's "
+         "stub in the same way: grader.c and grader.h (the calls take pointers: "
+         "Init(&N), Test(i, j, &x, &y)), the unit grader.pas (uses grader;), or grader.py "
+         "(import grader; grader.init(), grader.test(i, j), grader.result(i)).";
 }
 
 std::vector<std::string> SampleTable(const StatementFacts& facts) {
