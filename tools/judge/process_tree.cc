@@ -1,8 +1,9 @@
 // Walking a process tree through /proc. The memory of a process is its
-// anonymous resident memory (resident minus file-backed and shared pages):
-// what it costs the machine beyond the programs' files, which all its
-// processes share. Pages copied on write after a fork count once for each
-// process that holds them, so the sum errs on the high side.
+// resident anonymous and shared-memory pages (RssAnon + RssShmem): what it
+// costs the machine beyond the programs' files, which all its processes
+// share and the kernel can drop. Pages copied on write after a fork, and
+// shared memory that several processes map, count once for each process
+// that holds them, so the sum errs on the high side.
 #include "tools/judge/process_tree.h"
 
 #include <cstdio>
@@ -73,14 +74,17 @@ double CpuMsOf(pid_t pid) {
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long AnonymousKibOf(pid_t pid) {
+long KibField(const char* status, const char* name) {
+  const char* line = std::strstr(status, name);
+  return line == nullptr ? 0 : std::strtol(line + std::strlen(name), nullptr, 10);
+}
+
+long PrivateKibOf(pid_t pid) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid));
-  char text[256];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  char text[4096];
   if (!ReadSmallFile(path, text, sizeof text)) return 0;
-  long size = 0, resident = 0, shared = 0;
-  if (std::sscanf(text, "%ld %ld %ld", &size, &resident, &shared) != 3) return 0;
-  return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+  return KibField(text, "\nRssAnon:") + KibField(text, "\nRssShmem:");
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ TreeUsage UsageOfTree(pid_t root) {
   for (pid_t pid : tree) {
     usage.processes++;
     usage.cpu_ms += CpuMsOf(pid);
-    usage.memory_kib += AnonymousKibOf(pid);
+    usage.memory_kib += PrivateKibOf(pid);
   }
   return usage;
 }

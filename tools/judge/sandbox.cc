@@ -10,8 +10,8 @@
 //   namespace, which is why sandbox_init sets RLIMIT_NPROC in there (set
 //   outside, it would count every process of the user on the machine).
 // - rlimits set before bwrap, inherited by everything in the sandbox:
-//   RLIMIT_FSIZE (largest file), RLIMIT_CPU a little above the time limit as a
-//   backstop for each process, no core files.
+//   RLIMIT_FSIZE (largest file), RLIMIT_NOFILE, RLIMIT_CPU a little above
+//   the time limit as a backstop for each process, no core files.
 // - The judge's watch loop, every few milliseconds: wall time, the CPU time
 //   of all processes together, and their anonymous resident memory added up
 //   (bwrap has no memory limit, and cgroups are not used: the judge must
@@ -52,6 +52,10 @@ const char* const SandboxWorkFolder = "/box";
 namespace {
 
 constexpr int WatchIntervalMs = 5;
+// Files open at once in each process. With RLIMIT_FSIZE it bounds the
+// memory a process can hold in files that nothing maps, which the watch
+// does not see (memfd files, say).
+constexpr rlim_t FilesOpenCap = 256;
 // Entries copied of the working folder at most (a tmpfs may hold very many
 // empty files).
 constexpr int CopiedEntriesCap = 10000;
@@ -387,7 +391,8 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   spec.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read};
   spec.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
-                  {RLIMIT_CORE, {0, 0}}};
+                  {RLIMIT_CORE, {0, 0}},
+                  {RLIMIT_NOFILE, {FilesOpenCap, FilesOpenCap}}};
   spec.clear_environment = true;
   spec.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   double start_ms = NowMs();

@@ -183,8 +183,13 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
       "for c in 1 2 3 4; do (i=0; while [ $i -lt 3000000 ]; do i=$((i+1)); done) & done; wait";
   const std::string big_children =
       "for c in 1 2 3; do (x=$(head -c 45000000 /dev/zero | tr '\\0' a); sleep 10) & done; wait";
+  // Shared memory is no process's anonymous memory, but it costs as much.
+  const std::string shared_memory =
+      "python3 -c 'import mmap, time\nm = mmap.mmap(-1, 150 << 20)\n"
+      "for i in range(150): m.write(b\"x\" * (1 << 20))\ntime.sleep(10)'";
   const LimitCase cases[] = {
       {"wall time", wall_only, "sleep 10", judge::Overrun::Time},
+      {"shared memory", memory, shared_memory, judge::Overrun::Memory},
       {"CPU time of all children", cpu_only, busy_children, judge::Overrun::CpuTime},
       {"memory of all children", memory, big_children, judge::Overrun::Memory},
   };
