@@ -77,8 +77,8 @@ Statement TaskStatement(const StatementFacts& facts) {
                "Call Test(i, j, x, y) with 1 <= i, j <= N and i different from j, at most "
                "20000 times, all before the first Result.",
                "Call Result(i) once for every robber, and for no honest suspect.",
-               "The run ends when MainProgram returns or calls Stop. It is accepted when every "
-               "robber has been named.",
+               "The run ends when MainProgram returns or calls Stop(0). It is accepted when every "
+               "robber has been named. Any other exit code is a run-time error.",
                "A call that breaks these rules ends the run at once, not accepted.",
                "Do not read standard input or write standard output: the grader uses them. "
                "Use only these calls and the C++ standard library."}),

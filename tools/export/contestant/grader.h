@@ -21,7 +21,8 @@ void Test(int32_t i, int32_t j, int32_t& x, int32_t& y);
 // Names suspect i as a robber.
 void Result(int32_t i);
 // Ends the program at once with exit code `code`; returning from
-// MainProgram is Stop(0).
+// MainProgram is Stop(0). The judging system takes any other code for a
+// run-time error, whatever the grader's verdict.
 [[noreturn]] void Stop(int16_t code);
 
 // Yours: the solution's main program.
