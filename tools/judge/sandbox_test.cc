@@ -43,6 +43,14 @@ class Sandbox : public ::testing::Test {
     return judge::RunInSandbox(files_, limits_, {"-c", script}, io, NotInterrupted);
   }
 
+  // Sh, with the working folder copied into Kept() when the script ends.
+  judge::ChildRun ShKeepingWork(const std::string& script) {
+    judge::SandboxIo io;
+    io.copy_work_to = Kept();
+    return Sh(script, io);
+  }
+  std::string Kept() const { return dir_.PathOf("kept"); }
+
   judge::SandboxFiles files_;
   judge::SandboxLimits limits_;
   kit_testing::ScratchDir dir_;
@@ -148,18 +156,14 @@ TEST_F(Sandbox, TellsHowTheProgramEnded) {
 }
 
 TEST_F(Sandbox, KillsWhatTheProgramLeavesBehind) {
-  std::string kept = dir_.PathOf("kept");
-  judge::SandboxIo io;
-  io.copy_work_to = kept;
-  judge::ChildRun run = Sh(
-      "echo early > early; setsid sh -c 'sleep 1; echo late > late' & "
-      "(sh -c 'sleep 1; echo late > late2' &) ; echo started", io);
+  // A child in a session of its own and an orphan of a double fork, both
+  // asleep when the script ends; TearDown finds no process left.
+  judge::ChildRun run = ShKeepingWork(
+      "echo early > early; setsid sh -c 'sleep 5; echo late > late' & "
+      "(sh -c 'sleep 5; echo late > late2' &) ; echo started");
   EXPECT_EQ(run.out.Text(), "started\n");
-  EXPECT_TRUE(fs::exists(kept + "/early"));
-  usleep(1500 * 1000);  // long enough for a survivor to write
-  EXPECT_FALSE(fs::exists(kept + "/late"));
-  EXPECT_FALSE(fs::exists(kept + "/late2"));
-  // TearDown: no process left.
+  EXPECT_EQ(run.overrun, judge::Overrun::None);
+  EXPECT_TRUE(fs::exists(Kept() + "/early"));
 }
 
 struct LimitCase {
@@ -215,14 +219,11 @@ TEST_F(Sandbox, StopsAForkBombAtTheProcessCap) {
 
 TEST_F(Sandbox, CapsFilesAndOutput) {
   limits_.file_kib = 1024;
-  std::string kept = dir_.PathOf("kept");
-  judge::SandboxIo io;
-  io.copy_work_to = kept;
-  judge::ChildRun run = Sh(
+  judge::ChildRun run = ShKeepingWork(
       "head -c 3000000 /dev/zero > big; head -c 3000000 /dev/zero > /tmp/big; "
-      "head -c 1000000 /dev/zero; head -c 1000000 /dev/zero >&2", io);
+      "head -c 1000000 /dev/zero; head -c 1000000 /dev/zero >&2");
   ASSERT_TRUE(run.started) << run.error;
-  EXPECT_LE(fs::file_size(kept + "/big"), 1024u * 1024u);
+  EXPECT_LE(fs::file_size(Kept() + "/big"), 1024u * 1024u);
   // Each stream whole as it went, a mebibyte, but only its start and end kept.
   for (const judge::Capture* stream : {&run.out, &run.err}) {
     EXPECT_GE(stream->Total(), 1000000u);
