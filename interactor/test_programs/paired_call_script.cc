@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "interactor/test_programs/high_pipe.h"
+
 static pid_t Children[2];
 
 static void PassOn(int signal) {
@@ -35,19 +37,6 @@ static int Wait(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
   }
   return status;
-}
-
-// A pipe whose ends lie above 4, so that moving them to 3 and 4 in a
-// child never meets one of them there.
-static bool HighPipe(int (&ends)[2]) {
-  int low[2];
-  if (pipe(low) != 0) return false;
-  for (int i = 0; i < 2; i++) {
-    ends[i] = fcntl(low[i], F_DUPFD_CLOEXEC, 10);
-    close(low[i]);
-    if (ends[i] < 0) return false;
-  }
-  return true;
 }
 
 int main() {
