@@ -13,9 +13,9 @@
 //   RLIMIT_FSIZE (largest file), RLIMIT_NOFILE, RLIMIT_CPU a little above
 //   the time limit as a backstop for each process, no core files.
 // - The judge's watch loop, every few milliseconds: wall time, the CPU time
-//   of all processes together, and their anonymous resident memory added up
-//   (bwrap has no memory limit, and cgroups are not used: the judge must
-//   work without a writable cgroup tree). tmpfs size caps bound the files.
+//   of all processes together, and their memory added up with what the
+//   tmpfs folders hold (bwrap has no memory limit, and cgroups are not
+//   used: the judge must work without a cgroup tree it may write).
 // - The end: when the program ends, sandbox_init kills what is left; when a
 //   limit is hit or the judge is interrupted, the judge kills sandbox_init,
 //   PID 1 of the namespace, and the kernel kills everything in it.
@@ -29,7 +29,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -65,6 +67,9 @@ constexpr int CopiedEntriesCap = 10000;
 // real folder is bound read-only.
 const char* const SystemFolders[] = {"/usr"};
 const char* const SystemLinksOrFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+// The writable folders, each an empty tmpfs of the file size limit. What
+// they hold is memory, and counts toward the memory limit.
+const char* const TmpfsFolders[] = {SandboxWorkFolder, "/tmp"};
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -234,6 +239,7 @@ class Watch {
     if (killed_) return;
     FindInit();
     TreeUsage usage = UsageOfTree(bwrap_);
+    usage.memory_kib += TmpfsKib();
     if (usage.memory_kib > peak_kib_) peak_kib_ = usage.memory_kib;
     if (usage.cpu_ms > cpu_ms_) cpu_ms_ = usage.cpu_ms;
     if (interrupted_) {
@@ -245,6 +251,20 @@ class Watch {
     } else if (limits_.memory_kib > 0 && usage.memory_kib > limits_.memory_kib) {
       Kill(Overrun::Memory);
     }
+  }
+
+  // What the sandbox's tmpfs folders hold, seen through its first process.
+  long TmpfsKib() const {
+    if (init_pid_ <= 0) return 0;
+    std::string root = "/proc/" + std::to_string(init_pid_) + "/root";
+    long kib = 0;
+    for (const char* folder : TmpfsFolders) {
+      struct statfs tmpfs;
+      if (statfs((root + folder).c_str(), &tmpfs) == 0 && tmpfs.f_type == TMPFS_MAGIC) {
+        kib += static_cast<long>((tmpfs.f_blocks - tmpfs.f_bfree) * tmpfs.f_bsize / 1024);
+      }
+    }
+    return kib;
   }
 
   // Killing PID 1 of the namespace kills all of it; bwrap then reaps it and
@@ -363,8 +383,8 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
       argv.insert(argv.end(), {"--ro-bind", path, path});
     }
   }
-  argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev", "--size", size, "--tmpfs", "/tmp",
-                           "--size", size, "--tmpfs", SandboxWorkFolder});
+  argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev"});
+  for (const char* folder : TmpfsFolders) argv.insert(argv.end(), {"--size", size, "--tmpfs", folder});
   for (const SandboxBind& bind : files.binds) {
     argv.insert(argv.end(), {"--ro-bind", bind.outside, bind.inside});
   }

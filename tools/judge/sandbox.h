@@ -21,7 +21,7 @@ extern const char* const SandboxWorkFolder;
 struct SandboxLimits {
   double time_s = 5;             // CPU time of all processes together; 0: none
   double wall_s = 5;             // wall time; 0: none
-  long memory_kib = 256 * 1024;  // resident anonymous and shared memory of all processes together; 0: none
+  long memory_kib = 256 * 1024;  // memory of all processes together, and the files in /box and /tmp; 0: none
   int processes = 64;            // processes and threads at once
   long file_kib = 64 * 1024;     // the largest file; also the size of the working folder and of /tmp
 };

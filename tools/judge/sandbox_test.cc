@@ -191,8 +191,14 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   const std::string shared_memory =
       "python3 -c 'import mmap, time\nm = mmap.mmap(-1, 150 << 20)\n"
       "for i in range(150): m.write(b\"x\" * (1 << 20))\ntime.sleep(10)'";
+  judge::SandboxLimits files;
+  files.memory_kib = 80 * 1024;
+  files.file_kib = 60 * 1024;
+  const std::string two_files =
+      "head -c 50000000 /dev/zero > a; head -c 50000000 /dev/zero > /tmp/b; sleep 10";
   const LimitCase cases[] = {
       {"wall time", wall_only, "sleep 10", judge::Overrun::Time},
+      {"files in its folders", files, two_files, judge::Overrun::Memory},
       {"shared memory", memory, shared_memory, judge::Overrun::Memory},
       {"CPU time of all children", cpu_only, busy_children, judge::Overrun::CpuTime},
       {"memory of all children", memory, big_children, judge::Overrun::Memory},
