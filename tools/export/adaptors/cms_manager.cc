@@ -8,11 +8,13 @@
 // as the stub opens its end of it first. A user process that has not
 // opened both by the connect limit never will (it died before its main);
 // after that the wait is CMS's to bound, which ends the user process at
-// its time limit, whatever an administrator set it to. The grader's log and verdict stay
-// in this folder, as the linked grader writes them. What CMS reads: the
-// outcome (1.0 passed, 0.0 not) on the first line of standard output and
-// a message in ASCII on the first line of standard error; the exit code
-// is 0 whatever the verdict, as CMS takes any other for its own failure.
+// its time limit, whatever an administrator set it to. The grader's log
+// and verdict stay in this folder, as the linked grader writes them.
+//
+// What CMS reads: the outcome (1.0 passed, 0.0 not) on the first line of
+// standard output and a message in ASCII on the first line of standard
+// error; the exit code is 0 whatever the verdict, as CMS takes any other
+// for its own failure.
 // Only a failure of the interactor itself (its log could not be written,
 // say) keeps its run-time stop and exit code.
 #include <fcntl.h>
