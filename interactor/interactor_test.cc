@@ -50,6 +50,45 @@ TEST(Exchange, WorkedExampleAsDocumented) {
   EXPECT_EQ(judged.dir.Read("Result.Txt"), kPassed);
 }
 
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char c : bytes) {
+    const char* digits = "0123456789abcdef";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+// What the linked grader would print goes to the solution in the exit
+// reply, never to the interactor's own standard output, except a run-time
+// stop of its own, which it shows too.
+TEST(Exchange, GraderTextTravelsInTheExitReply) {
+  {
+    Judged judged;
+    Peer interactor(InteractorArgv(), judged.dir.path());
+    interactor.Send("test 1 2\n");
+    const std::string refusal = kit_testing::Cp1251("Еще не было вызова Init!\r\n");
+    EXPECT_EQ(interactor.Line(), "exit 0 " + Hex(refusal));
+    Ended ended = interactor.Wait();
+    EXPECT_EQ(ended.exit_code, 0);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(judged.dir.Read("Result.Txt"), kNotPassed);
+  }
+  {
+    ScratchDir dir;  // no Input.Txt: run-time stop 2 in the setup
+    Peer interactor(InteractorArgv(), dir.path());
+    interactor.Send("init\n");
+    std::string reply = interactor.Line();
+    Ended ended = interactor.Wait();
+    EXPECT_EQ(ended.exit_code, 2);
+    ASSERT_EQ(ended.out.size(), 33u);
+    EXPECT_EQ(ended.out.substr(0, 21), "Runtime error 002 at ");
+    EXPECT_EQ(reply, "exit 2 " + Hex(ended.out));
+    EXPECT_EQ(dir.Read("Result.Txt"), kNotPassed);
+  }
+}
+
 // A request of exactly the longest length is taken; one byte more is not.
 TEST(Exchange, LongestRequestIsTakenOneByteMoreIsNot) {
   for (size_t length : {31u, 32u}) {
