@@ -49,6 +49,18 @@ REJECTED_FIXTURES = ["crashes.cpp", "asks_too_often.cpp", "never_inits.cpp"]
 LINKED_BUILDS = {"suspects_linear.cpp": "suspects_linear", "suspects.cpp": "suspects"}
 GRADER_FILES = ["Output.Txt", "Result.Txt"]
 
+# What the grader's side says of each solution on the worked example (N = 3,
+# suspect 1 the robber), shown to contestants by CMS and to judges by
+# Kattis and DOMjudge.
+MESSAGES = {
+    "suspects_linear.cpp": "Test is passed!",
+    "names_honest.cpp": "Test is not passed... (Result named an honest suspect, 2)",
+    "asks_too_often.cpp": "Test is not passed... (more Test calls than the 20000 allowed)",
+    "never_inits.cpp": "Test is not passed... (the solution never called Init)",
+    "crashes.cpp": "Test is not passed... (the solution failed: ",
+}
+EXAMPLE_TEST = "03-n3-example"
+
 # One run: the system's verdict (an outcome for CMS), the message the
 # grader's side gave, whether the Kattis validator ended first, and the
 # grader's files as the run left them.
@@ -381,6 +393,19 @@ class CmsPackage(unittest.TestCase):
             with self.subTest(solution=name):
                 self.assertEqual(set(run.verdict for run in self.outcomes(name)), {0.0})
 
+    def test_messages_say_why(self):
+        with open(os.path.join(self.package, "gen", "GEN")) as f:
+            (index,) = [int(re.match(r"input(\d+)", line).group(1)) for line in f
+                        if EXAMPLE_TEST in line]
+        for name, message in MESSAGES.items():
+            with self.subTest(solution=name):
+                sandbox = tempfile.mkdtemp(dir=self.work)
+                try:
+                    run = self.evaluate(self.programs[name], index, sandbox)
+                finally:
+                    shutil.rmtree(sandbox)
+                self.assertTrue(run.message.decode().startswith(message), run.message)
+
     def test_manager_survives_a_user_that_never_opens_its_fifos(self):
         sandbox = tempfile.mkdtemp(dir=self.work)
         try:
@@ -669,6 +694,15 @@ class KattisPackage(unittest.TestCase):
                 with concurrent.futures.ThreadPoolExecutor(4) as pool:
                     runs = list(pool.map(lambda t: self.judge_run(program, t), self.tests))
                 self.assertEqual([run.verdict for run in runs], self.expected[verdicts_of])
+
+    def test_messages_say_why(self):
+        (test,) = [t for t in self.tests if os.path.basename(t) == EXAMPLE_TEST]
+        messages = dict(MESSAGES, lingers_after_refusal=
+                        "Test is not passed... (Test or Result was called before Init)")
+        for name, message in messages.items():
+            with self.subTest(solution=name):
+                run = self.judge_run(self.programs[name], test)
+                self.assertTrue(run.message.decode().startswith(message), run.message)
 
     def test_a_validator_that_rejects_first_wins(self):
         run = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])

@@ -28,6 +28,7 @@
 #include "interactor/interactor.h"
 #include "interactor/protocol.h"
 #include "runtime/runtime.h"
+#include "tools/export/adaptors/verdict_text.h"
 #include "tools/export/task_limits.h"
 
 namespace {
@@ -54,11 +55,7 @@ void Report(const InteractorOutcome& outcome) {
   if (!verdict_reached) return;  // the interactor's own failure: CMS reports it
   bool passed = outcome.VerdictWritten != 0 && outcome.Passed != 0;
   std::printf("%s\n", passed ? "1.0" : "0.0");
-  if (outcome.Solution == SolutionFinished) {
-    std::fprintf(stderr, "%s\n", passed ? "Test is passed!" : "Test is not passed...");
-  } else {
-    std::fprintf(stderr, "Test is not passed... (the solution failed: %s)\n", outcome.Reason);
-  }
+  std::fprintf(stderr, "%s\n", VerdictText(outcome).c_str());
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(0);

@@ -20,6 +20,7 @@
 #include "interactor/interactor.h"
 #include "interactor/protocol.h"
 #include "runtime/runtime.h"
+#include "tools/export/adaptors/verdict_text.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ void Report(const InteractorOutcome& outcome) {
   bool passed = outcome.VerdictWritten != 0 && outcome.Passed != 0;
   FILE* message = std::fopen("judgemessage.txt", "w");
   if (message == nullptr) Fail("cannot write", "judgemessage.txt");
-  if (outcome.Solution == SolutionFinished) {
-    std::fprintf(message, "%s\n", passed ? "Test is passed!" : "Test is not passed...");
-  } else {
-    std::fprintf(message, "Test is not passed... (the solution failed: %s)\n", outcome.Reason);
-  }
+  std::fprintf(message, "%s\n", VerdictText(outcome).c_str());
   if (std::fclose(message) != 0) Fail("cannot write", "judgemessage.txt");
   _exit(passed ? Accepted : WrongAnswer);
 }

@@ -1,0 +1,15 @@
+// The verdict of a refereed run in one line of ASCII, for the judging
+// systems that show it (CMS to contestants, Kattis and DOMjudge to
+// judges): passed, or not passed and why, the grader's Russian error line
+// told in English.
+#ifndef SUSPECTS_TOOLS_EXPORT_ADAPTORS_VERDICT_TEXT_H
+#define SUSPECTS_TOOLS_EXPORT_ADAPTORS_VERDICT_TEXT_H
+
+#include <string>
+
+#include "interactor/interactor.h"
+
+// Reads the grader's log "Output.Txt" in the current folder.
+std::string VerdictText(const InteractorOutcome& outcome);
+
+#endif
