@@ -392,6 +392,8 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
     size_t equals = variable.find('=');
     argv.insert(argv.end(), {"--setenv", variable.substr(0, equals), variable.substr(equals + 1)});
   }
+  // The root and /dev are tmpfs folders of bwrap's that nothing caps: read-only.
+  argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
   argv.insert(argv.end(), {"--chdir", SandboxWorkFolder, "--", files.init,
                            std::to_string(limits.processes), files.program});
   argv.insert(argv.end(), args.begin(), args.end());

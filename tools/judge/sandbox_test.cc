@@ -80,6 +80,8 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
       {"a read-only system and binary",
        "echo x > /usr/x || echo no usr; echo x > /sandbox/sh || echo no binary", "no usr\nno binary\n"},
       {"writable /tmp and working folder", "echo a > /tmp/a && echo b > b && cat /tmp/a b", "a\nb\n"},
+      {"nothing else writable",
+       "for d in / /dev /dev/shm /sandbox /proc /usr; do (echo x > $d/x) 2>/dev/null && echo $d; done", ""},
       {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init 64 /sandbox/sh -c "},
       {"loopback only", "grep -c : /proc/net/dev", "1\n"},
   };
