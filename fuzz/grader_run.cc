@@ -32,13 +32,13 @@ std::string_view FileText(const char* name) {
 
 }  // namespace
 
-GraderRun RunSetup(const uint8_t* data, size_t size) {
+GraderRun RunSolution(const uint8_t* data, size_t size, void (*solution)()) {
   MemoryReset();
   ResetRuntime();
   Grader::Reset();
   MemoryPutFile(Grader::InputFileName, data, static_cast<int32_t>(size));
   GraderRun run;
-  run.exit_code = MemoryRunProgram(CallInit);
+  run.exit_code = MemoryRunProgram(solution);
   run.log = FileText(Grader::LogFileName);
   run.verdict = FileText(Grader::ResultFileName);
   int32_t count = 0;
@@ -46,6 +46,8 @@ GraderRun RunSetup(const uint8_t* data, size_t size) {
   run.console = View(console, count);
   return run;
 }
+
+GraderRun RunSetup(const uint8_t* data, size_t size) { return RunSolution(data, size, CallInit); }
 
 void Finding(const char* fuzzer, const char* what, std::string_view got, std::string_view expected) {
   fprintf(stderr, "%s: %s\n  got:      %.*s\n  expected: %.*s\n", fuzzer, what,

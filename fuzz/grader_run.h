@@ -1,7 +1,7 @@
-// One run of the grader's setup over given "Input.Txt" bytes, in this
-// process on the in-memory platform: a solution that calls Init and
-// stops. The fuzz targets that check the grader, or check a reader
-// against it, share it.
+// Runs of the grader over given "Input.Txt" bytes, in this process on the
+// in-memory platform: the setup alone (a solution that calls Init and
+// stops), or any solution. The fuzz targets that check the grader, or
+// check a reader against it, share them.
 #ifndef SUSPECTS_FUZZ_GRADER_RUN_H
 #define SUSPECTS_FUZZ_GRADER_RUN_H
 
@@ -23,7 +23,9 @@ struct GraderRun {
 constexpr std::string_view NoFile = "(no file)";
 
 // Resets the runtime, the grader and the platform, puts the bytes as
-// "Input.Txt" (at most MemoryFileSize of them) and runs.
+// "Input.Txt" (at most MemoryFileSize of them) and runs solution as the
+// program (see MemoryRunProgram for what it may hold).
+GraderRun RunSolution(const uint8_t* data, size_t size, void (*solution)());
 GraderRun RunSetup(const uint8_t* data, size_t size);
 
 // What the caller found wrong: printed with the two sides, then abort().
