@@ -695,6 +695,13 @@ class KattisPackage(unittest.TestCase):
                     runs = list(pool.map(lambda t: self.judge_run(program, t), self.tests))
                 self.assertEqual([run.verdict for run in runs], self.expected[verdicts_of])
 
+    def test_printing_on_standard_output_does_not_garble_the_channel(self):
+        with open(os.path.join(FIXTURES, "prints_to_standard_output.cpp"), "rb") as f:
+            program = self.build_solution(("prints_to_standard_output.cpp",
+                                           {"prints_to_standard_output.cpp": f.read()}))
+        for test in self.tests[:5]:
+            self.assertEqual(self.judge_run(program, test).verdict, "accepted", test)
+
     def test_messages_say_why(self):
         (test,) = [t for t in self.tests if os.path.basename(t) == EXAMPLE_TEST]
         messages = dict(MESSAGES, lingers_after_refusal=
