@@ -258,6 +258,21 @@ TEST(BrokenSide, SolutionKilledMidRun) {
   EXPECT_EQ(judged.dir.Read("Result.Txt"), kNotPassed);
 }
 
+// A solution linked with the grader instead of the stub never speaks on
+// its channel: the interactor says so with its own code.
+TEST(BrokenSide, SolutionLinkedWithTheGrader) {
+  Judged judged;
+  ScratchDir solution_dir;
+  solution_dir.Write("Input.Txt", kWorked);
+  interactor_testing::PairRun run =
+      interactor_testing::RunPair(SUSPECTS_BIN, judged.dir.path(), solution_dir.path());
+  EXPECT_EQ(run.solution.exit_code, 0);
+  EXPECT_EQ(solution_dir.Read("Result.Txt"), kPassed);  // its own, worth nothing
+  EXPECT_EQ(run.interactor.exit_code, 98);
+  EXPECT_NE(run.interactor.err.find("without a single request"), std::string::npos);
+  EXPECT_EQ(judged.dir.Read("Result.Txt"), kNotPassed);
+}
+
 // ---- The command line ----------------------------------------------------------
 
 TEST(CommandLine, UsageErrorsWriteNothing) {
