@@ -26,6 +26,8 @@
 //   Protocol::SolutionSilentExit 98  the same, without a single byte from it
 //                                    (a solution built with the grader
 //                                    rather than the stub does this);
+//   2                                a channel path that cannot be opened
+//                                    (ServeSolutionAt): nothing is written;
 //   another number                   a run-time stop of the interactor itself
 //                                    (its log could not be written, say), with
 //                                    its message on standard output;
