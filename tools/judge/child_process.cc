@@ -275,7 +275,8 @@ ChildRun RunChild(const std::string& program, const std::string& dir, const Limi
   spec.argv = {program};
   spec.dir = dir;
   spec.fds = {-1, out[1], err[1]};
-  spec.rlimits = {CpuBackstop(limits.time_s)};
+  const rlim_t file_size = static_cast<rlim_t>(FileSizeCap);
+  spec.rlimits = {CpuBackstop(limits.time_s), {RLIMIT_FSIZE, {file_size, file_size}}};
   Started started = StartProcess(spec);
   close(out[1]);
   close(err[1]);

@@ -28,6 +28,13 @@ struct Limits {
   long memory_kib = 0;   // peak resident memory; 0: none
 };
 
+// The largest file a program that RunChild starts may write (RLIMIT_FSIZE;
+// past it the kernel ends the program with SIGXFSZ): far above the largest
+// log the grader writes (about 600 KB), so that a program writing its log
+// without end costs neither the disk nor the judge's memory when it reads
+// the log back.
+constexpr long FileSizeCap = 16L << 20;
+
 // What a program is started with.
 struct StartSpec {
   std::vector<std::string> argv;  // argv[0] is the program's path
@@ -104,8 +111,9 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
                     const std::atomic<bool>& interrupted,
                     const std::vector<CapturePipe>& captures, ChildRun& run);
 
-// Runs program (no arguments) in dir under limits, standard input from
-// /dev/null, standard output and error captured into run.out and run.err.
+// Runs program (no arguments) in dir under limits and FileSizeCap, standard
+// input from /dev/null, standard output and error captured into run.out and
+// run.err.
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
                   const std::atomic<bool>& interrupted);
 

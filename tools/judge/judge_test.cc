@@ -408,6 +408,18 @@ TEST_F(Judge, KeepsOnlyTheStartAndTheEndOfOutputWithoutEnd) {
   EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "KiB";
 }
 
+TEST_F(Judge, CapsTheFilesARunWrites) {
+  std::string keep = dir_.PathOf("kept");
+  kit_testing::RunResult run = Run({"--keep", keep, "-j", "1", TestPrograms + "/judge_floods_its_log",
+                                    TestsDir()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  ExpectHas(TableRow(run, "02-n5"), "killed: wrote a file past the judge's limit of 16 MiB");
+  EXPECT_LE(fs::file_size(keep + "/02-n5/Output.Txt"), 16u << 20);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "KiB";
+}
+
 TEST_F(Judge, IgnoresSignalsFromTheRuns) {
   kit_testing::RunResult run = Run({"--json", JsonPath(), TestPrograms + "/judge_signals_the_judge",
                                     TestsDir()});

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,10 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
   }
   if (run.overrun == Overrun::Memory) {
     return "killed: past the memory limit of " + std::to_string(limits.memory_kib / 1024) + " MiB";
+  }
+  if (run.signal == SIGXFSZ) {
+    return "killed: wrote a file past the judge's limit of " + std::to_string(FileSizeCap >> 20) +
+           " MiB";
   }
   if (run.signal != 0) return "killed by " + SignalName(run.signal);
   std::string stop = RunTimeStopMessage(report.solution_stdout);
