@@ -2,7 +2,8 @@
 // examples pass the bundled test set, and in each language a solution
 // that names an honest suspect, one that ends in a run-time error, one
 // that names nobody and one that asks before Init are not passed, with a
-// message saying which. And each stub without an interactor.
+// message saying which. And each stub without an interactor or with a
+// wrong one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,9 +103,9 @@ TEST(Stubs, FailingSolutionsAreNotPassedSayingWhy) {
   }
 }
 
-// Run by hand: without descriptors 3 and 4, and with a channel that ends
-// at once, as when the interactor is gone.
-TEST(Stubs, SayWhenThereIsNoInteractor) {
+// Run by hand: without descriptors 3 and 4, with a channel that ends at
+// once, as when the interactor is gone, and with one that answers nonsense.
+TEST(Stubs, SayWhenTheInteractorIsMissingOrWrong) {
   struct Channel {
     std::string redirections;
     std::string said;
@@ -113,6 +114,7 @@ TEST(Stubs, SayWhenThereIsNoInteractor) {
       {"3<&- 4>&-",
        "grader stub: no interactor on file descriptors 3 and 4 (run it with judge --isolate)\n"},
       {"3</dev/null 4>/dev/null", "grader stub: the interactor closed the reply channel\n"},
+      {"3<nonsense 4>/dev/null", "grader stub: unexpected reply: 1 2 3\n"},
   };
   const std::string programs[] = {Built + "/c/names_nobody", Built + "/pascal/names_nobody",
                                   "/usr/bin/python3 " + Scripts + "/names_nobody.py"};
@@ -124,6 +126,7 @@ TEST(Stubs, SayWhenThereIsNoInteractor) {
       options.env = {"PYTHONPATH=" STUBS_DIR "/python"};
       options.stdin_null = true;
       kit_testing::ScratchDir dir;
+      dir.Write("nonsense", "1 2 3\n");
       kit_testing::RunResult run = kit_testing::RunProgram("/bin/sh", dir.path(), options);
       EXPECT_EQ(run.exit_code, 99);
       EXPECT_EQ(run.out, "");

@@ -55,15 +55,15 @@ static int WriteAll(int fd, const char *bytes, size_t length) {
 
 static void Say(const char *text) { (void)WriteAll(STDERR_FILENO, text, strlen(text)); }
 
-static void Fail2(const char *what, const char *more) {
+static void FailWith(const char *what, const char *detail) {
   Say("grader stub: ");
   Say(what);
-  Say(more);
+  Say(detail);
   Say("\n");
   _exit(StubFailureCode);
 }
 
-static void Fail(const char *what) { Fail2(what, ""); }
+static void Fail(const char *what) { FailWith(what, ""); }
 
 static void Send(const char *line, size_t length) {
   if (!WriteAll(RequestFd, line, length)) Fail("the interactor closed the request channel");
@@ -156,10 +156,10 @@ static char *Receive(void) {
   return line;
 }
 
-static void Unexpected(const char *line) { Fail2("unexpected reply: ", line); }
+static void Unexpected(const char *line) { FailWith("unexpected reply: ", line); }
 
-/* Writes "word NUMBER" ("word" alone when count is 0, two numbers when 2)
- * with LF and sends it. */
+/* Sends the request: word, then the first count of the numbers a and b,
+ * each after a blank, then LF. */
 static void Request(const char *word, int count, int32_t a, int32_t b) {
   char line[32];
   size_t length = strlen(word);

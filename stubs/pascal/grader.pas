@@ -212,7 +212,8 @@ procedure Unexpected;
 begin
   Say('grader stub: unexpected reply: ');
   WriteAll(2, @Line[0], LineLength);
-  Fail('');
+  Say(#10);
+  fpExit(StubFailureCode);
 end;
 
 var

@@ -116,7 +116,7 @@ def _receive(line=None):
 
 
 def _unexpected(line):
-    _fail("unexpected reply: %r" % line)
+    _fail("unexpected reply: " + line.rstrip(b"\n").decode("ascii", "replace"))
 
 
 def init():
