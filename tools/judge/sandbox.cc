@@ -3,7 +3,8 @@
 //
 // What enforces what:
 // - bwrap: the namespaces (user, PID, network, IPC, UTS, cgroup, mount), the
-//   file system view, the new session, the cleared environment, the user.
+//   file system view, the new session, the cleared environment, the user,
+//   and the system-call filter the judge hands it.
 // - When the judge runs as root, bwrap itself runs as nobody, so that no
 //   process of the sandbox is root outside it either; the number of
 //   processes is then counted for that user inside the sandbox's own user
@@ -23,13 +24,17 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/magic.h>
+#include <linux/seccomp.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -67,6 +72,13 @@ constexpr int CopiedEntriesCap = 10000;
 // real folder is bound read-only.
 const char* const SystemFolders[] = {"/usr"};
 const char* const SystemLinksOrFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+// The descriptor on which bwrap reads the system-call filter.
+constexpr int SeccompFd = 7;
+// Calls the sandbox may not make: each holds memory that no process maps,
+// so the watch cannot see it (memfd files, System V shared memory and
+// message queues), and a process could hold gigabytes of it.
+const unsigned RefusedCalls[] = {__NR_memfd_create, __NR_shmget, __NR_msgget};
+
 // The writable folders, each an empty tmpfs of the file size limit. What
 // they hold is memory, and counts toward the memory limit.
 const char* const TmpfsFolders[] = {SandboxWorkFolder, "/tmp"};
@@ -131,6 +143,36 @@ struct CapturedStream {
     }
   }
 };
+
+#if defined(__x86_64__)
+constexpr unsigned NativeArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned NativeArch = AUDIT_ARCH_AARCH64;
+#else
+#error "the sandbox's system-call filter knows x86-64 and AArch64 only"
+#endif
+
+// A classic BPF program for seccomp: a call of another architecture (a
+// 32-bit program, x32) kills the process, a refused call fails with
+// EPERM, every other call is allowed.
+std::string SeccompFilter() {
+  std::vector<sock_filter> program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NativeArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, __X32_SYSCALL_BIT, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+#endif
+  };
+  for (unsigned call : RefusedCalls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return std::string(reinterpret_cast<const char*>(program.data()), program.size() * sizeof(sock_filter));
+}
 
 // Copies the tree at from into to, links as links, at most CopiedEntriesCap
 // entries; what cannot be copied is left out.
@@ -394,6 +436,7 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
   }
   // The root and /dev are tmpfs folders of bwrap's that nothing caps: read-only.
   argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
+  argv.insert(argv.end(), {"--seccomp", std::to_string(SeccompFd)});
   argv.insert(argv.end(), {"--chdir", SandboxWorkFolder, "--", files.init,
                            std::to_string(limits.processes), files.program});
   argv.insert(argv.end(), args.begin(), args.end());
@@ -405,12 +448,19 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::atomic<bool>& interrupted) {
   ChildRun run;
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe();
+  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe(),
+       filter = MakePipe();
+  std::string filter_bytes = SeccompFilter();  // far below a pipe's buffer
+  if (filter.write >= 0 &&
+      write(filter.write, filter_bytes.data(), filter_bytes.size()) != static_cast<ssize_t>(filter_bytes.size())) {
+    CloseFd(filter.read);
+  }
+  CloseFd(filter.write);
   rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
   rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
   LaunchSpec spec;
   spec.argv = BwrapArguments(files, limits, args);
-  spec.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read};
+  spec.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read, filter.read};
   spec.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
                   {RLIMIT_CORE, {0, 0}},
@@ -419,12 +469,15 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   spec.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   double start_ms = NowMs();
   pid_t pid = -1;
-  if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && release.read >= 0) {
+  if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && release.read >= 0 &&
+      filter.read >= 0) {
     pid = Launch(spec, run.error);
   } else {
     run.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
-  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read}) CloseFd(*fd);
+  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read, &filter.read}) {
+    CloseFd(*fd);
+  }
   if (io.fd3 >= 0) close(io.fd3);
   if (io.fd4 >= 0) close(io.fd4);
   if (pid > 0) {
