@@ -43,6 +43,8 @@ KATTIS_NAME = re.compile(r"^[a-zA-Z0-9_][a-zA-Z0-9_.-]{0,254}$")
 
 # Solutions that must fail on every test, from FIXTURES, and the package's own.
 REJECTED_FIXTURES = ["crashes.cpp", "asks_too_often.cpp", "never_inits.cpp"]
+# And every solution from FIXTURES that a run class builds.
+FIXTURE_SOLUTIONS = REJECTED_FIXTURES + ["names_nobody.cpp"]
 
 # The package's copies of the kit's solutions, and the kit's linked builds
 # of them beside the judge.
@@ -58,6 +60,7 @@ MESSAGES = {
     "asks_too_often.cpp": "Test is not passed... (more Test calls than the 20000 allowed)",
     "never_inits.cpp": "Test is not passed... (the solution never called Init)",
     "crashes.cpp": "Test is not passed... (the solution failed: ",
+    "names_nobody.cpp": "Test is not passed... (the run ended with a robber not named, or in a run-time error)",
 }
 EXAMPLE_TEST = "03-n3-example"
 
@@ -158,7 +161,7 @@ def build_fixture_solutions(package_solutions):
     """Every solution a run class judges: its name (its main file's) and
     its files."""
     solutions = dict(package_solutions)
-    for name in REJECTED_FIXTURES:
+    for name in FIXTURE_SOLUTIONS:
         with open(os.path.join(FIXTURES, name), "rb") as f:
             solutions[name] = {name: f.read()}
     return solutions

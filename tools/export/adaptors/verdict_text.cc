@@ -72,7 +72,7 @@ std::string Why(const InteractorOutcome& outcome) {
     if (!error.numbered) return error.meaning;
     return std::string(error.meaning) + " " + NumberBefore(line, error.text);
   }
-  return "not every robber was named";
+  return "the run ended with a robber not named, or in a run-time error";
 }
 
 }  // namespace
