@@ -20,6 +20,32 @@ constexpr int SolutionSilentExit = 98;
 // How long the interactor may take to end after the solution has.
 constexpr double InteractorGraceS = 5;
 
+// The interactor and the solution of one run share one CPU, the one this
+// thread is on: a query is a pipe round trip, and on one CPU it measured
+// 0.7 to 0.9 of its time across two (bench/run-interaction-benchmarks).
+// Children take the mask of the thread that starts them; the thread gets
+// its own back at the end of the run.
+class OneCpu {
+ public:
+  OneCpu() {
+    int cpu = sched_getcpu();
+    if (cpu < 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneCpu() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  OneCpu(const OneCpu&) = delete;
+  OneCpu& operator=(const OneCpu&) = delete;
+
+ private:
+  cpu_set_t saved_;
+  bool pinned_ = false;
+};
+
 int OpenOutput(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
@@ -59,6 +85,7 @@ SandboxLimits SandboxLimitsFor(const Limits& limits) {
 IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
                         const std::atomic<bool>& interrupted) {
   IsolatedRun run;
+  OneCpu pinned;
   int requests[2] = {-1, -1}, replies[2] = {-1, -1};
   int out_fd = OpenOutput(folder + "/interactor.stdout");
   int err_fd = OpenOutput(folder + "/interactor.stderr");
