@@ -205,6 +205,7 @@ int ListenOnAnAttackedPort() {
 struct Attack {
   std::string program;
   std::string verdict;  // what every test with robbers must get; "": any failure
+  std::string time_limit = "1";
 };
 
 TEST_F(Isolated, HoldsAgainstEveryAttack) {
@@ -217,7 +218,8 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
       {"signals_everyone", "not passed"},
       {"forks_without_end", ""},
       {"burns_cpu_in_children", "time limit"},
-      {"fills_memory_in_children", "memory limit"},
+      // Time enough to fill the memory on a loaded machine.
+      {"fills_memory_in_children", "memory limit", "10"},
       {"spins_threads", "time limit"},
       {"floods_output", ""},
       {"connects_to_the_test", "not passed"},
@@ -236,7 +238,7 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
     std::string json = dir_.PathOf(attack.program + ".json");
     kit_testing::RunResult run =
         Judge(Targets + "/bin/judge",
-              {"--isolate", "-j", "2", "--time-limit", "1", "--memory-limit", "100", "--json", json,
+              {"--isolate", "-j", "2", "--time-limit", attack.time_limit, "--memory-limit", "100", "--json", json,
                "--keep", kept, "--keep-all", Attacks + "/attack_" + attack.program},
               Targets + "/tmp");
     EXPECT_EQ(run.exit_code, 1) << run.err;

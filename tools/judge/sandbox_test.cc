@@ -185,8 +185,10 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   judge::SandboxLimits cpu_only;
   cpu_only.time_s = 1;
   cpu_only.wall_s = 60;
+  // The memory cases have time enough to fill it on a loaded machine.
   judge::SandboxLimits memory;
   memory.memory_kib = 100 * 1024;
+  memory.wall_s = 60;
   // Each child alone keeps below the limit; together they do not.
   const std::string busy_children =
       "for c in 1 2 3 4; do (i=0; while [ $i -lt 3000000 ]; do i=$((i+1)); done) & done; wait";
@@ -199,6 +201,7 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   judge::SandboxLimits files;
   files.memory_kib = 80 * 1024;
   files.file_kib = 60 * 1024;
+  files.wall_s = 60;
   const std::string two_files =
       "head -c 50000000 /dev/zero > a; head -c 50000000 /dev/zero > /tmp/b; sleep 10";
   const LimitCase cases[] = {

@@ -1,5 +1,6 @@
-// Holds 40 MiB in each of four children at once: each alone is below the
-// memory limit the attack test sets (100 MiB), together they are not.
+// Holds 40 MiB in each of four children at once, for up to 20 seconds:
+// each alone is below the memory limit the attack test sets (100 MiB),
+// together they are not.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ void MainProgram() {
       // Stores through volatile, which the compiler may not leave out.
       volatile char* block = static_cast<char*>(std::malloc(size));
       for (size_t at = 0; block != nullptr && at < size; at += 4096) block[at] = 1;
-      sleep(5);
+      sleep(20);
       _exit(0);
     }
   }
