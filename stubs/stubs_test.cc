@@ -2,13 +2,16 @@
 // examples pass the bundled test set, and in each language a solution
 // that names an honest suspect, one that ends in a run-time error, one
 // that names nobody and one that asks before Init are not passed, with a
-// message saying which. And each stub without an interactor or with a
-// wrong one.
+// message saying which. Each stub without an interactor or with a wrong
+// one, and a user break while a call waits.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "interactor/interactor_test_support.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -132,6 +135,32 @@ TEST(Stubs, SayWhenTheInteractorIsMissingOrWrong) {
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err, channel.said);
     }
+  }
+}
+
+// A user break while a call waits for its answer: the stub reports the end
+// with the exit code of a break and takes the final reply past the answer
+// still due. The test plays the interactor.
+TEST(Stubs, ReportAUserBreakWhileACallWaits) {
+  setenv("PYTHONPATH", STUBS_DIR "/python", 1);
+  const std::vector<std::string> programs[] = {
+      {Built + "/c/crashes"},
+      {Built + "/pascal/divides_by_zero"},
+      {"/usr/bin/python3", Scripts + "/raises.py"},
+  };
+  for (const std::vector<std::string>& argv : programs) {
+    SCOPED_TRACE(argv.back());
+    kit_testing::ScratchDir dir;
+    interactor_testing::Peer solution(argv, dir.path());
+    ASSERT_EQ(solution.Line(), "init");
+    solution.Send("5\n");
+    ASSERT_EQ(solution.Line(), "test 1 2");
+    kill(solution.pid(), SIGINT);
+    EXPECT_EQ(solution.Line(), "end 255");
+    solution.Send("1 1\nexit 255\n");
+    interactor_testing::Ended ended = solution.Wait();
+    EXPECT_EQ(ended.exit_code, 255) << ended.err;
+    EXPECT_EQ(ended.out, "");
   }
 }
 
