@@ -16,7 +16,8 @@
 // - The judge's watch loop, every few milliseconds: wall time, the CPU time
 //   of all processes together, and their memory added up with what the
 //   tmpfs folders hold (bwrap has no memory limit, and cgroups are not
-//   used: the judge must work without a cgroup tree it may write).
+//   used: the judge must work without a cgroup tree it may write). The
+//   system-call filter refuses the kinds of memory no process maps.
 // - The end: when the program ends, sandbox_init kills what is left; when a
 //   limit is hit or the judge is interrupted, the judge kills sandbox_init,
 //   PID 1 of the namespace, and the kernel kills everything in it.
@@ -29,12 +30,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/magic.h>
 #include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -59,9 +60,8 @@ const char* const SandboxWorkFolder = "/box";
 namespace {
 
 constexpr int WatchIntervalMs = 5;
-// Files open at once in each process. With RLIMIT_FSIZE it bounds the
-// memory a process can hold in files that nothing maps, which the watch
-// does not see (memfd files, say).
+// Files open at once in each process: it bounds the pipes and sockets, and
+// so their buffers, which the watch does not see.
 constexpr rlim_t FilesOpenCap = 256;
 // Entries copied of the working folder at most (a tmpfs may hold very many
 // empty files).
