@@ -15,6 +15,8 @@ namespace judge {
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   std::string bytes;
+  struct stat info {};
+  if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   ssize_t n = fd < 0 ? -1 : 0;
   while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) {

@@ -502,7 +502,7 @@ TEST_F(Judge, HelpDescribesEveryOption) {
   kit_testing::RunResult run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* option : {"--time-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
-                             "--keep-all", "--stopwatch", "--stopwatch-dir", "Exit status"}) {
+                             "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "Exit status"}) {
     ExpectHas(run.out, option);
   }
 }

@@ -3,7 +3,8 @@
 // before the error line "Слишком много вызовов Test!!!", but not accepted.
 #include "tools/judge/protocol_log.h"
 
-#include <vector>
+#include <algorithm>
+#include <string_view>
 
 #include "grader/messages.h"
 #include "tools/judge/shown_text.h"
@@ -12,41 +13,34 @@ namespace judge {
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The lines a run writes on its way: the setup's two, and the calls.
-bool IsOrdinaryLine(const std::string& line, size_t index) {
-  if (index == 0) return true;  // "Чтение входных данных..."
+bool IsOrdinaryLine(std::string_view line, bool first) {
+  if (first) return true;  // "Чтение входных данных..."
   return line == "Ok!" || line.starts_with("Init(") || line.starts_with("Test(") ||
          line.starts_with("Result(");
 }
 
 }  // namespace
 
+// One pass over the bytes, holding no copy of them: a log may be large.
 LogSummary ReadProtocolLog(const std::string& bytes) {
   LogSummary summary;
-  std::vector<std::string> lines = SplitLines(bytes);
-  for (const std::string& line : lines) {
+  std::string_view text = bytes;
+  std::string_view last;
+  bool last_is_first = true;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with("Test(")) summary.test_calls++;
+    last_is_first = start == 0;
+    last = line;
+    start = end + 1;
   }
-  if (lines.empty()) return summary;
-  const std::string& last = lines.back();
+  if (text.empty()) return summary;
   if (last == Grader::MsgTooManyTests) summary.test_calls--;
-  if (!IsOrdinaryLine(last, lines.size() - 1)) summary.error_line = ShownLine(last);
+  if (!IsOrdinaryLine(last, last_is_first)) summary.error_line = ShownLine(last);
   return summary;
 }
 
 }  // namespace judge
-
