@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace {
 
@@ -83,7 +84,6 @@ size_t LastOf(const std::vector<Call>& calls, const std::string& name) {
   return calls.size();
 }
 
-const std::regex StopMessage("Runtime error (\\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
 
 // One run with its stop message split off.
 struct Outcome {
@@ -96,10 +96,10 @@ Outcome Split(const RunResult& run, bool on_terminal) {
   Outcome outcome{run, run.out, -1};
   // A terminal turns each LF into CR LF.
   if (on_terminal) outcome.out = std::regex_replace(outcome.out, std::regex("\r\r\n"), "\r\n");
-  std::smatch match;
-  if (std::regex_search(outcome.out, match, StopMessage)) {
-    outcome.stop = std::stoi(match[1]);
-    outcome.out = outcome.out.substr(0, match.position(0));
+  kit_testing::StopMessage stop = kit_testing::FindStopMessage(outcome.out);
+  if (stop.found) {
+    outcome.stop = stop.code;
+    outcome.out = stop.before;
   }
   return outcome;
 }

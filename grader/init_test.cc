@@ -4,34 +4,40 @@
 
 #include <string>
 
-#include "grader/grader_test_support.h"
+#include "testing/grader_run.h"
 
 namespace {
 
 using namespace grader_testing;
 
-const std::string kWorked = "3\r\n0\r\n1\r\n1\r\n";
-
 class InitCase : public testing::TestWithParam<Case> {};
 
 TEST_P(InitCase, LeavesExpectedFiles) { ExpectCase(CALL_SCRIPT_BIN, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, InitCase,
-    testing::Values(
-        Case{"SecondInit", kWorked, "I I",
-             Lines{kReading, "Ok!", "Init(3)", "Init(3)", "Второй вызов Init!!!"}, kNotPassed},
-        Case{"InitAfterResult", kWorked, "I R:1 I",
-             Lines{kReading, "Ok!", "Init(3)", "Result(1)", "Init(3)", "Вызов Init после Result!!!"},
-             kNotPassed},
-        Case{"NeverCalled", kWorked, "", std::nullopt, std::nullopt},
-        // After Init the program's standard output is the log.
-        Case{"WriteAfterInit", kWorked, "W:before I W:after R:1",
-             Lines{kReading, "Ok!", "Init(3)", "after", "Result(1)"}, kPassed, 0, "before\r\n"},
-        // and its standard input is closed.
-        Case{"ReadAfterInit", kWorked, "I S", Lines{kReading, "Ok!", "Init(3)"}, kNotPassed, 104,
-             StopMessage("104")}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Calls, InitCase,
+                         testing::Values(Case{.name = "SecondInit", .input = kWorked,
+                                              .calls = "I I",
+                                              .log = Lines{kReading, "Ok!", "Init(3)", "Init(3)", "Второй вызов Init!!!"},
+                                              .result = kNotPassed},
+                                         Case{.name = "InitAfterResult", .input = kWorked,
+                                              .calls = "I R:1 I",
+                                              .log = Lines{kReading, "Ok!", "Init(3)", "Result(1)", "Init(3)", "Вызов Init после Result!!!"},
+                                              .result = kNotPassed},
+                                         Case{.name = "NeverCalled", .input = kWorked, .calls = "",
+                                              .log = std::nullopt, .result = std::nullopt},
+                                         // After Init the program's standard output is the log.
+                                         Case{.name = "WriteAfterInit", .input = kWorked,
+                                              .calls = "W:before I W:after R:1",
+                                              .log = Lines{kReading, "Ok!", "Init(3)", "after", "Result(1)"},
+                                              .result = kPassed, .exit_code = 0,
+                                              .out = "before\r\n"},
+                                         // and its standard input is closed.
+                                         Case{.name = "ReadAfterInit", .input = kWorked,
+                                              .calls = "I S",
+                                              .log = Lines{kReading, "Ok!", "Init(3)"},
+                                              .result = kNotPassed, .exit_code = 104,
+                                              .out = MaskedStopMessage("104")}),
+                         CaseName);
 
 TEST(Init, NeverCalledLeavesAnOldVerdictAlone) {
   kit_testing::ScratchDir dir;
@@ -52,7 +58,6 @@ TEST(Init, TwoRunsWriteTheSameLog) {
   second.Write("Input.Txt", input);
   Outcome a = RunIn(first, CALL_SCRIPT_BIN, "I P");
   Outcome b = RunIn(second, CALL_SCRIPT_BIN, "I P");
-  EXPECT_EQ(a.log.size(), b.log.size());
   EXPECT_EQ(a.log, b.log);
   EXPECT_NE(a.log.find("Test(8,9,"), std::string::npos);
 }

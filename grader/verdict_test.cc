@@ -1,26 +1,15 @@
 // The verdict in "Result.Txt" on every way a run can end, the error stop's
 // closing of the log, and the exit codes.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "grader/grader_test_support.h"
+#include "testing/grader_run.h"
 
 namespace {
 
 using namespace grader_testing;
-
-const std::string kWorked = "3\r\n0\r\n1\r\n1\r\n";
-const Lines kStart = {kReading, "Ok!", "Init(3)"};
-
-Lines Started(const Lines& more) {
-  Lines lines = kStart;
-  lines.insert(lines.end(), more.begin(), more.end());
-  return lines;
-}
 
 class VerdictCase : public testing::TestWithParam<Case> {};
 
@@ -28,60 +17,59 @@ TEST_P(VerdictCase, LeavesExpectedFiles) { ExpectCase(CALL_SCRIPT_BIN, GetParam(
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, VerdictCase,
-    testing::Values(
-        Case{"RobberLeft", kWorked, "I", kStart, kNotPassed},
-        Case{"NoRobbersNoResult", "3\r\n1\r\n1\r\n1\r\n", "I P",
-             Lines{kReading, "Ok!", "Init(3)", "Test(1,2,1,1)", "Test(1,3,1,1)", "Test(2,3,1,1)"},
-             kPassed},
-        // The error stop's verdict stays, and the log is closed once, with
-        // no run-time stop after it.
-        Case{"AllNamedThenHonest", kWorked, "I R:1 R:2",
-             Started({"Result(1)", "Result(2)", "2-й подозреваемый - не грабитель!!!"}), kNotPassed},
-        // An explicit stop keeps its code; the robbers decide the verdict.
-        Case{"StopWithCode", kWorked, "I R:1 X:7", Started({"Result(1)"}), kPassed, 7},
-        // A run-time error of the solution is never a pass, even with
-        // every robber named.
-        Case{"RunTimeErrorAfterAllNamed", kWorked, "I R:1 E", Started({"Result(1)"}), kNotPassed,
-             215, StopMessage("215")}),
+    testing::Values(Case{.name = "RobberLeft", .input = kWorked, .calls = "I", .log = kStart,
+                         .result = kNotPassed},
+                    Case{.name = "NoRobbersNoResult", .input = "3\r\n1\r\n1\r\n1\r\n",
+                         .calls = "I P",
+                         .log = Lines{kReading, "Ok!", "Init(3)", "Test(1,2,1,1)", "Test(1,3,1,1)", "Test(2,3,1,1)"},
+                         .result = kPassed},
+                    // The error stop's verdict stays, and the log is closed once, with
+                    // no run-time stop after it.
+                    Case{.name = "AllNamedThenHonest", .input = kWorked, .calls = "I R:1 R:2",
+                         .log = Started({"Result(1)", "Result(2)", "2-й подозреваемый - не грабитель!!!"}),
+                         .result = kNotPassed},
+                    // An explicit stop keeps its code; the robbers decide the verdict.
+                    Case{.name = "StopWithCode", .input = kWorked, .calls = "I R:1 X:7",
+                         .log = Started({"Result(1)"}), .result = kPassed, .exit_code = 7},
+                    // A run-time error of the solution is never a pass, even with
+                    // every robber named.
+                    Case{.name = "RunTimeErrorAfterAllNamed", .input = kWorked, .calls = "I R:1 E",
+                         .log = Started({"Result(1)"}), .result = kNotPassed, .exit_code = 215,
+                         .out = MaskedStopMessage("215")}),
     CaseName);
 
-bool IsRoot() { return geteuid() == 0; }
+// A file the run cannot write: the log cannot be created, which ends the
+// run with that failure's number, not one for closing a log that never
+// opened; or Finish cannot write the verdict, and the log still reaches its
+// file through the end of the program. Root could write anything, so the
+// run is made as the lower user.
+struct LockedCase {
+  const char* locked;  // the read-only file, "Output.Txt" or "Result.Txt"
+  const char* calls;
+  std::string log;  // what the log holds afterwards
+};
 
-// A log that cannot be created ends the run with that failure's number,
-// not with one for closing a log that never opened.
-TEST(Verdict, LogThatCannotBeCreated) {
-  if (!IsRoot()) GTEST_SKIP() << "needs root to drop to nobody";
-  kit_testing::ScratchDir dir;
-  dir.Write("Input.Txt", kWorked);
-  dir.Write("Output.Txt", "old log\r\n");
-  chmod(dir.PathOf("Output.Txt").c_str(), 0444);
-  kit_testing::RunOptions options;
-  options.as_nobody = true;
-  Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I R:1", options);
-  EXPECT_EQ(got.run.exit_code, 5);
-  EXPECT_EQ(MaskLocation(got.run.out), StopMessage("005"));
-  EXPECT_EQ(got.log, "old log\r\n");
-  EXPECT_EQ(got.result, kNotPassed);
-}
-
-// Finish cannot write the verdict: a run-time stop, and the log still
-// reaches its file through the end of the program.
-TEST(Verdict, VerdictThatCannotBeWritten) {
-  if (!IsRoot()) GTEST_SKIP() << "needs root to drop to nobody";
-  for (const std::string calls : {"I R:1", "I T:1,1"}) {
-    SCOPED_TRACE(calls);
+TEST(Verdict, FileThatCannotBeWritten) {
+  const LockedCase cases[] = {
+      {.locked = "Output.Txt", .calls = "I R:1", .log = "old\r\n"},
+      {.locked = "Result.Txt", .calls = "I R:1", .log = Bytes(Started({"Result(1)"}))},
+      {.locked = "Result.Txt",
+       .calls = "I T:1,1",
+       .log = Bytes(Started({"Неправильный вызов Test"}))},
+  };
+  for (const LockedCase& c : cases) {
+    SCOPED_TRACE(std::string(c.locked) + " " + c.calls);
     kit_testing::ScratchDir dir;
     dir.Write("Input.Txt", kWorked);
-    dir.Write("Result.Txt", "old\r\n");
-    chmod(dir.PathOf("Result.Txt").c_str(), 0444);
+    dir.Write(c.locked, "old\r\n");
+    chmod(dir.PathOf(c.locked).c_str(), 0444);
     kit_testing::RunOptions options;
-    options.as_nobody = true;
-    Outcome got = RunIn(dir, CALL_SCRIPT_BIN, calls, options);
+    options.as_lower_user = true;
+    Outcome got = RunIn(dir, CALL_SCRIPT_BIN, c.calls, options);
     EXPECT_EQ(got.run.exit_code, 5);
-    EXPECT_EQ(MaskLocation(got.run.out), StopMessage("005"));
-    EXPECT_EQ(got.result, "old\r\n");
-    Lines log = calls == "I R:1" ? Started({"Result(1)"}) : Started({"Неправильный вызов Test"});
-    EXPECT_EQ(got.log, Bytes(log));
+    EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("005"));
+    EXPECT_EQ(got.log, c.log);
+    EXPECT_EQ(got.result, c.locked == std::string("Result.Txt") ? "old\r\n" : kNotPassed);
   }
 }
 
@@ -96,7 +84,7 @@ TEST(Verdict, DiskFullWhileLogging) {
   options.file_size_limit = 256;
   Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I P", options);
   EXPECT_EQ(got.run.exit_code, 101);
-  EXPECT_EQ(MaskLocation(got.run.out), StopMessage("101"));
+  EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("101"));
   EXPECT_EQ(got.log.size(), 256u);
   EXPECT_EQ(got.result, kNotPassed);
 }
@@ -110,7 +98,7 @@ TEST(Verdict, LastLogBlockLostIsNotAPass) {
   options.file_size_limit = 40;  // the verdict fits, the 96-byte log does not
   Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I P R:1", options);
   EXPECT_EQ(got.run.exit_code, 101);
-  EXPECT_EQ(MaskLocation(got.run.out), StopMessage("101"));
+  EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("101"));
   EXPECT_EQ(got.log.size(), 40u);
   EXPECT_EQ(got.result, kNotPassed);
 }

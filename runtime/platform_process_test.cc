@@ -4,10 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace {
 
@@ -71,10 +71,8 @@ TEST(StackOverflow, RunawayRecursionIsRunTimeStop202) {
     RunResult result = RunProgram(program, dir.path(), options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 202);
-    EXPECT_TRUE(std::regex_match(
-        result.out,
-        std::regex("handler 202 at\r\nRuntime error 202 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << result.out;
+    EXPECT_EQ(kit_testing::MaskStopLocation(result.out),
+              "handler 202 at\r\n" + kit_testing::MaskedStopMessage("202"));
   }
 }
 

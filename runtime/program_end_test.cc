@@ -4,15 +4,16 @@
 // runtime allocates nothing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <regex>
 #include <string>
 
 #include "runtime/runtime.h"
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace {
 
+using kit_testing::MaskedStopMessage;
+using kit_testing::MaskStopLocation;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::RunResult;
@@ -26,12 +27,6 @@ RunResult RunScenario(const ScratchDir& dir, std::vector<std::string> env,
   return RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
 }
 
-// The whole message for code, with any location; the location as group 1.
-std::string MessagePattern(int code) {
-  char text[64];
-  snprintf(text, sizeof text, "Runtime error %03d at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r\n", code);
-  return text;
-}
 
 TEST(StopMessage, FollowsTheOutputAndKeepsItsLocation) {
   std::string first_location;
@@ -39,11 +34,11 @@ TEST(StopMessage, FollowsTheOutputAndKeepsItsLocation) {
     ScratchDir dir;
     RunResult result = RunScenario(dir, {"SCENARIO=read_number"}, "12a\r\n");
     EXPECT_EQ(result.exit_code, 106);
-    std::smatch match;
-    std::regex expected("start\r\n" + MessagePattern(106));
-    ASSERT_TRUE(std::regex_match(result.out, match, expected)) << result.out;
-    if (run == 0) first_location = match[1];
-    EXPECT_EQ(match[1], first_location);
+    kit_testing::StopMessage stop = kit_testing::FindStopMessage(result.out);
+    EXPECT_EQ(stop.code, 106) << result.out;
+    EXPECT_EQ(stop.before, "start\r\n");
+    if (run == 0) first_location = stop.location;
+    EXPECT_EQ(stop.location, first_location);
   }
 }
 
@@ -51,7 +46,7 @@ TEST(StopMessage, NeverGoesIntoARepointedOutput) {
   ScratchDir dir;
   RunResult result = RunScenario(dir, {"SCENARIO=redirected"}, "$\r\n");
   EXPECT_EQ(result.exit_code, 106);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex(MessagePattern(106)))) << result.out;
+  EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("106"));
   EXPECT_EQ(dir.Read("Log.Txt"), "logged\r\nstart\r\n");
 }
 
@@ -80,7 +75,7 @@ struct EndCase {
   const char* what;
   std::vector<std::string> env;
   std::string stdin_bytes;
-  std::string out;  // a regular expression
+  std::string out;  // stop messages masked
   int exit_code;
 };
 
@@ -89,7 +84,7 @@ const EndCase kEnds[] = {
      {"SCENARIO=chain"}, "", "handler 3 none\r\nsecond\r\n", 3},
     {"a failing handler: the sequence starts again with the new number",
      {"SCENARIO=failing_handler"}, "x\r\n",
-     "start\r\nhandler 106 at\r\nhandler 2 at\r\n" + MessagePattern(2), 2},
+     "start\r\nhandler 106 at\r\nhandler 2 at\r\n" + MaskedStopMessage("002"), 2},
     {"an explicit stop inside a handler removes the message",
      {"SCENARIO=stop_in_handler"}, "x\r\n", "start\r\nhandler 106 at\r\n", 4},
     {"stop 0", {"SCENARIO=stop", "CODE=0"}, "", "", 0},
@@ -97,18 +92,18 @@ const EndCase kEnds[] = {
     {"stop 256", {"SCENARIO=stop", "CODE=256"}, "", "", 0},
     {"stop 300", {"SCENARIO=stop", "CODE=300"}, "", "", 44},
     {"stop -1", {"SCENARIO=stop", "CODE=-1"}, "", "", 255},
-    {"run-time stop 2", {"SCENARIO=runtime_stop", "CODE=2"}, "", MessagePattern(2), 2},
-    {"run-time stop 300", {"SCENARIO=runtime_stop", "CODE=300"}, "", MessagePattern(44), 44},
-    {"run-time stop 512", {"SCENARIO=runtime_stop", "CODE=512"}, "", MessagePattern(0), 0},
+    {"run-time stop 2", {"SCENARIO=runtime_stop", "CODE=2"}, "", MaskedStopMessage("002"), 2},
+    {"run-time stop 300", {"SCENARIO=runtime_stop", "CODE=300"}, "", MaskedStopMessage("044"), 44},
+    {"run-time stop 512", {"SCENARIO=runtime_stop", "CODE=512"}, "", MaskedStopMessage("000"), 0},
     {"subtraction in range", {"SCENARIO=subtract", "A=5", "B=7"}, "", "-2\r\n", 0},
     {"subtraction to the lowest value", {"SCENARIO=subtract", "A=-1", "B=2147483647"}, "",
      "-2147483648\r\n", 0},
     {"subtraction below the range", {"SCENARIO=subtract", "A=-2147483648", "B=1"}, "",
-     MessagePattern(215), 215},
+     MaskedStopMessage("215"), 215},
     {"subtraction above the range", {"SCENARIO=subtract", "A=2147483647", "B=-1"}, "",
-     MessagePattern(215), 215},
+     MaskedStopMessage("215"), 215},
     {"subtracting the lowest value", {"SCENARIO=subtract", "A=0", "B=-2147483648"}, "",
-     MessagePattern(215), 215},
+     MaskedStopMessage("215"), 215},
 };
 
 TEST(EndOfProgram, HandlersStopsAndExitCodes) {
@@ -117,7 +112,7 @@ TEST(EndOfProgram, HandlersStopsAndExitCodes) {
     ScratchDir dir;
     RunResult result = RunScenario(dir, c.env, c.stdin_bytes);
     EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_TRUE(std::regex_match(result.out, std::regex(c.out))) << result.out;
+    EXPECT_EQ(MaskStopLocation(result.out), c.out);
   }
 }
 
@@ -125,8 +120,9 @@ TEST(EndOfProgram, WholeRunAllocatesNothing) {
   ScratchDir dir;
   RunResult result = RunProgram(NO_HEAP_PROGRAM, dir.path());
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("[0-9]+\r\nallocations 0\r\n" + MessagePattern(2))))
-      << result.out;
+  kit_testing::StopMessage stop = kit_testing::FindStopMessage(result.out);
+  EXPECT_EQ(stop.code, 2) << result.out;
+  EXPECT_NE(stop.before.find("\r\nallocations 0\r\n"), std::string::npos) << result.out;
 }
 
 }  // namespace

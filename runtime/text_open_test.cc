@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtime/runtime_test_support.h"
 #include "runtime/text_private.h"
+#include "testing/stop_message.h"
 
 namespace {
 
@@ -247,24 +247,19 @@ TEST_F(RuntimeTest, NamedFileHandleIsClosed) {
 }
 
 // Start-up re-points nothing: Input and Output open on the standard pair
-// without any error, even when the standard output is not a device.
+// without any error, even when the standard output is not a device; a
+// character device (a terminal, /dev/null) counts as one.
 TEST_F(RuntimeTest, StartUpOpensTheStandardPair) {
   StartProgram();
   EXPECT_EQ(InOutRes, 0);
   EXPECT_EQ(Input.State, TextReading);
   EXPECT_EQ(Output.State, TextWriting);
-  EXPECT_EQ(Output.IsDevice, isatty(STDOUT_FILENO) ? 1 : 0);
+  struct stat info;
+  ASSERT_EQ(fstat(STDOUT_FILENO, &info), 0);
+  EXPECT_EQ(Output.IsDevice, S_ISCHR(info.st_mode) ? 1 : 0);
 }
 
 // ---- End to end ----------------------------------------------------------
-
-const char kStopPattern[] = "Runtime error %03d at ";
-
-std::string MessageStart(int code) {
-  char text[64];
-  snprintf(text, sizeof text, kStopPattern, code);
-  return text;
-}
 
 struct OpenFailure {
   const char* scenario;
@@ -272,12 +267,15 @@ struct OpenFailure {
   int code;
 };
 
+// Locked.Txt is a file no one may open; Folder is a folder.
 const OpenFailure kOpenFailures[] = {
-    {"open_read", "Missing.Txt", 2},
-    {"open_read", "NoDir/Input.Txt", 3},
-    {"open_write", "NoDir/Output.Txt", 3},
-    {"open_read", "Folder", 5},
-    {"open_write", "Folder", 5},
+    {.scenario = "open_read", .name = "Missing.Txt", .code = 2},
+    {.scenario = "open_read", .name = "NoDir/Input.Txt", .code = 3},
+    {.scenario = "open_write", .name = "NoDir/Output.Txt", .code = 3},
+    {.scenario = "open_read", .name = "Folder", .code = 5},
+    {.scenario = "open_write", .name = "Folder", .code = 5},
+    {.scenario = "open_read", .name = "Locked.Txt", .code = 5},
+    {.scenario = "open_write", .name = "Locked.Txt", .code = 5},
 };
 
 TEST(OpenRun, FailedOpenIsARunTimeStop) {
@@ -285,29 +283,16 @@ TEST(OpenRun, FailedOpenIsARunTimeStop) {
     SCOPED_TRACE(std::string(c.scenario) + " " + c.name);
     ScratchDir dir;
     mkdir(dir.PathOf("Folder").c_str(), 0777);
-    RunOptions options;
-    options.env = {std::string("SCENARIO=") + c.scenario, std::string("NAME=") + c.name};
-    RunResult result = RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
-    EXPECT_EQ(result.exit_code, c.code);
-    EXPECT_EQ(result.out.rfind(MessageStart(c.code), 0), 0u) << result.out;
-    EXPECT_EQ(result.out.size(), 33u) << result.out;  // the message alone
-  }
-}
-
-// Root may open anything, so these run as nobody.
-TEST(OpenRun, AccessDeniedIs5) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a program as nobody";
-  for (const char* scenario : {"open_read", "open_write"}) {
-    SCOPED_TRACE(scenario);
-    ScratchDir dir;
     dir.Write("Locked.Txt", "1\r\n");
     chmod(dir.PathOf("Locked.Txt").c_str(), 0);
     RunOptions options;
-    options.env = {std::string("SCENARIO=") + scenario, "NAME=Locked.Txt"};
-    options.as_nobody = true;
+    options.env = {std::string("SCENARIO=") + c.scenario, std::string("NAME=") + c.name};
+    options.as_lower_user = true;  // root may open anything
     RunResult result = RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
-    EXPECT_EQ(result.exit_code, 5);
-    EXPECT_EQ(result.out.rfind(MessageStart(5), 0), 0u) << result.out;
+    EXPECT_EQ(result.exit_code, c.code);
+    kit_testing::StopMessage stop = kit_testing::FindStopMessage(result.out);
+    EXPECT_EQ(stop.code, c.code) << result.out;
+    EXPECT_EQ(stop.before, "") << "the message alone";
   }
 }
 

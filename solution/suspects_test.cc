@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "grader/grader_test_support.h"
+#include "testing/grader_run.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -30,14 +30,14 @@ TEST_P(WithGrader, LeavesExpectedFiles) { ExpectCase(SUSPECTS_BIN, GetParam()); 
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WithGrader,
-    testing::Values(
-        Case{"OneSuspect", "1\r\n1\r\n", "", Lines{kReading, "Ok!", "Init(1)"}, kPassed},
-        Case{"TwoSuspects", "2\r\n1\r\n1\r\n", "",
-             Lines{kReading, "Ok!", "Init(2)", "Test(1,2,1,1)"}, kPassed},
-        Case{"WorkedExample", "3\r\n0\r\n1\r\n1\r\n", "",
-             Lines{kReading, "Ok!", "Init(3)", "Test(1,2,0,0)", "Test(1,3,1,0)", "Test(2,3,1,1)",
-                   "Result(1)"},
-             kPassed}),
+    testing::Values(Case{.name = "OneSuspect", .input = "1\r\n1\r\n", .calls = "",
+                         .log = Lines{kReading, "Ok!", "Init(1)"}, .result = kPassed},
+                    Case{.name = "TwoSuspects", .input = "2\r\n1\r\n1\r\n", .calls = "",
+                         .log = Lines{kReading, "Ok!", "Init(2)", "Test(1,2,1,1)"},
+                         .result = kPassed},
+                    Case{.name = "WorkedExample", .input = "3\r\n0\r\n1\r\n1\r\n", .calls = "",
+                         .log = Lines{kReading, "Ok!", "Init(3)", "Test(1,2,0,0)", "Test(1,3,1,0)", "Test(2,3,1,1)", "Result(1)"},
+                         .result = kPassed}),
     CaseName);
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -80,14 +80,15 @@ TEST_P(LargeRun, SurveysEveryPairAndPasses) {
   EXPECT_EQ(got.log.substr(got.log.find("\r\n", at) + 2), tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LargeRun,
-    testing::Values(LargeCase{"Hundred", 100, "3 17 50 99"},
-                    LargeCase{"HundredAllHonest", 100, ""},
-                    // 19900 calls, within the grader's 20000.
-                    LargeCase{"TwoHundred", 200, "1 2 100 150 200"},
-                    LargeCase{"TwoHundredAllHonest", 200, ""}),
-    [](const testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeRun,
+                         testing::Values(LargeCase{"Hundred", 100, "3 17 50 99"},
+                                         LargeCase{"HundredAllHonest", 100, ""},
+                                         // 19900 calls, within the grader's 20000.
+                                         LargeCase{"TwoHundred", 200, "1 2 100 150 200"},
+                                         LargeCase{"TwoHundredAllHonest", 200, ""}),
+                         [](const testing::TestParamInfo<LargeCase>& info) {
+                           return info.param.name;
+                         });
 
 // More suspects than the tables hold: nobody is asked or named, and the
 // grader judges the run.
@@ -150,20 +151,19 @@ TEST_P(Search, NamesFirstAcceptedAssignment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Search,
-    testing::Values(
-        Scripted{"OneSuspect", 1, "", "", ""},
-        // What suspect 1 said of suspect 2 gives 1 away.
-        Scripted{"WorkedExample", 3, "011", "001", "1"},
-        // All first bytes 1: all honest, whatever the second bytes say.
-        Scripted{"FirstBytesAllOne", 3, "111", "000", ""},
-        // The first consistent assignment has robbers 1 and 2, two of
-        // four, and is passed over for robber 3 alone.
-        Scripted{"FourTwoRobbersRefused", 4, "101011", "", "3"},
-        Scripted{"FourSecondBytesIgnored", 4, "101011", "000000", "3"},
-        // Three robbers of five are refused, then 1 and 4 are named.
-        Scripted{"FiveThreeRobbersRefused", 5, "0000101011", "", "1 4"},
-        // Two robbers of five are named, though one alone comes later.
-        Scripted{"FiveTwoRobbersAccepted", 5, "1011011111", "", "1 2"}),
+    testing::Values(Scripted{"OneSuspect", 1, "", "", ""},
+                    // What suspect 1 said of suspect 2 gives 1 away.
+                    Scripted{"WorkedExample", 3, "011", "001", "1"},
+                    // All first bytes 1: all honest, whatever the second bytes say.
+                    Scripted{"FirstBytesAllOne", 3, "111", "000", ""},
+                    // The first consistent assignment has robbers 1 and 2, two of
+                    // four, and is passed over for robber 3 alone.
+                    Scripted{"FourTwoRobbersRefused", 4, "101011", "", "3"},
+                    Scripted{"FourSecondBytesIgnored", 4, "101011", "000000", "3"},
+                    // Three robbers of five are refused, then 1 and 4 are named.
+                    Scripted{"FiveThreeRobbersRefused", 5, "0000101011", "", "1 4"},
+                    // Two robbers of five are named, though one alone comes later.
+                    Scripted{"FiveTwoRobbersAccepted", 5, "1011011111", "", "1 2"}),
     [](const testing::TestParamInfo<Scripted>& info) { return info.param.name; });
 
 // The level of the search is 8 bits wide: 256 would wrap to 0 and 10000 to

@@ -11,21 +11,17 @@
 
 #include "stopwatch/stopwatch_test_support.h"
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace {
 
+using kit_testing::MaskedStopMessage;
+using kit_testing::MaskStopLocation;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::ScratchDir;
 using stopwatch_testing::RunAtTime;
 
-const std::regex StopMessage(R"(Runtime error (\d\d\d) at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
-
-// The code in a stop message, or "" when out is anything else.
-std::string StopCode(const std::string& out) {
-  std::smatch match;
-  return std::regex_match(out, match, StopMessage) ? match[1].str() : "";
-}
 
 // At 01:00:00 the count is 65543.
 const PlatformTimeOfDay OneOClock = {1, 0, 0, 0};
@@ -66,7 +62,7 @@ TEST(StopwatchRead, StampFiles) {
     if (c.exit_code == 0) {
       EXPECT_EQ(result.out, c.printed) << c.what;
     } else {
-      EXPECT_EQ(StopCode(result.out), c.printed) << c.what << ": " << result.out;
+      EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage(c.printed)) << c.what;
     }
     if (c.stamp != nullptr) {
       EXPECT_EQ(dir.Read("Timer.Tmp"), c.stamp) << c.what;
@@ -100,7 +96,7 @@ TEST(StopwatchPair, MissingStampPrintsOnlyTheStop) {
   ScratchDir dir;
   auto result = RunProgram(STOPWATCH_READ_BIN, dir.path());
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(StopCode(result.out), "002") << result.out;
+  EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("002"));
   EXPECT_EQ(result.err, "");
   EXPECT_FALSE(dir.Exists("Timer.Tmp"));
 }

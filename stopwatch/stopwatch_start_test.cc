@@ -11,15 +11,17 @@
 
 #include "stopwatch/stopwatch_test_support.h"
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace {
 
+using kit_testing::MaskedStopMessage;
+using kit_testing::MaskStopLocation;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::ScratchDir;
 using stopwatch_testing::RunAtTime;
 
-const std::regex StopMessage(R"(Runtime error (\d\d\d) at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
 
 TEST(StopwatchStart, WritesOneLineAtFixedCounts) {
   const struct {
@@ -98,12 +100,10 @@ TEST(StopwatchStart, RefusedStampStaysAsItWas) {
       ASSERT_EQ(chmod(dir.PathOf("Timer.Tmp").c_str(), 0444), 0);
     }
     RunOptions options;
-    options.as_nobody = geteuid() == 0;  // root could write over it
+    options.as_lower_user = true;  // root could write over it
     auto result = RunProgram(STOPWATCH_START_BIN, dir.path(), options);
     EXPECT_EQ(result.exit_code, 5) << c.what;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(result.out, match, StopMessage)) << c.what << ": " << result.out;
-    EXPECT_EQ(match[1].str(), "005") << c.what;
+    EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("005")) << c.what;
     std::string now = c.is_folder ? dir.Read("Timer.Tmp/inside") : dir.Read("Timer.Tmp");
     EXPECT_EQ(now, old) << c.what;
   }
@@ -118,9 +118,7 @@ TEST(StopwatchStart, FullDiskAtTheClose) {
   options.file_size_limit = 0;
   auto result = RunProgram(STOPWATCH_START_BIN, dir.path(), options);
   EXPECT_EQ(result.exit_code, 101);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(result.out, match, StopMessage)) << result.out;
-  EXPECT_EQ(match[1].str(), "101");
+  EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("101"));
   EXPECT_TRUE(dir.Exists("Timer.Tmp"));
   EXPECT_EQ(dir.Read("Timer.Tmp"), "");
 }
@@ -132,9 +130,7 @@ TEST(StopwatchStart, StampOnAFullDevice) {
   ASSERT_EQ(symlink("/dev/full", dir.PathOf("Timer.Tmp").c_str()), 0);
   auto result = RunProgram(STOPWATCH_START_BIN, dir.path());
   EXPECT_EQ(result.exit_code, 101);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(result.out, match, StopMessage)) << result.out;
-  EXPECT_EQ(match[1].str(), "101");
+  EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("101"));
 }
 
 }  // namespace

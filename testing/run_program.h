@@ -10,7 +10,8 @@
 namespace kit_testing {
 
 // A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes.
+// contents when the object goes. Anyone may work in it, so that a program
+// run as the lower user can too.
 class ScratchDir {
  public:
   ScratchDir();
@@ -33,7 +34,11 @@ struct RunOptions {
   std::vector<std::string> env;           // NAME=VALUE added to the environment
   std::string stdin_bytes;                // fed through a pipe; closed after
   bool stdin_null = false;                // /dev/null instead of a pipe
-  bool as_nobody = false;                 // drop root before exec
+  // For a test that needs "access denied": root passes every permission
+  // check, so a root test runs the program as nobody, from a copy that
+  // nobody can reach (see ReachableCopy); an ordinary user is refused
+  // access by itself and runs the program as it is.
+  bool as_lower_user = false;
   bool on_terminal = false;               // standard output on a pseudo-terminal
   long file_size_limit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   int interrupt_after_ms = -1;            // send SIGINT this long after start
@@ -56,6 +61,16 @@ struct RunResult {
 
 RunResult RunProgram(const std::string& program, const std::string& dir,
                      const RunOptions& options = {});
+
+// Whether the tests run as root.
+bool IsRoot();
+
+// The path to run `program` by as the lower user: when root, a copy under
+// the same name in a folder that everyone can enter (the kit may lie in a
+// folder only root can enter), made once per process and removed at its
+// end, so that programs copied together stand beside each other; for an
+// ordinary user, the program itself.
+std::string ReachableCopy(const std::string& program);
 
 // Reads a whole file as bytes; "" when missing.
 std::string ReadFileBytes(const std::string& path);

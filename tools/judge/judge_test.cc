@@ -45,12 +45,12 @@ class Judge : public ::testing::Test {
     dir_.Write("tests/" + name, bytes);
   }
 
-  kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_nobody = false,
+  kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_lower_user = false,
                              const std::vector<std::string>& env = {}) const {
     kit_testing::RunOptions options;
     options.args = args;
     options.stdin_null = true;
-    options.as_nobody = as_nobody;
+    options.as_lower_user = as_lower_user;
     options.env = {"TMPDIR=" + TempDir()};
     options.env.insert(options.env.end(), env.begin(), env.end());
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
@@ -342,7 +342,13 @@ TEST_F(Judge, RefusesAnUnreadableTest) {
   AddTest("03-locked", ExampleN3);
   fs::permissions(TestsDir() + "/03-locked", fs::perms::none);
   fs::permissions(TestsDir(), fs::perms::all);
-  kit_testing::RunResult run = Run({SUSPECTS_BIN, TestsDir()}, /*as_nobody=*/true);
+  // Root reads anything, so the judge runs as the lower user, with the
+  // programs it finds beside itself copied along.
+  for (const char* companion : {"stopwatch_start", "stopwatch_read", "sandbox_init"}) {
+    kit_testing::ReachableCopy((fs::path(JUDGE_BIN).parent_path() / companion).string());
+  }
+  kit_testing::RunResult run =
+      Run({kit_testing::ReachableCopy(SUSPECTS_BIN), TestsDir()}, /*as_lower_user=*/true);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   ExpectHas(run.err, "cannot read test '" + TestsDir() + "/03-locked': Permission denied");

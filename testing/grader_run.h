@@ -1,17 +1,18 @@
-// What the grader's tests share: one run of a call-sequence program in a
-// fresh folder, and the expected bytes of a run written as readable lines.
-#ifndef SUSPECTS_GRADER_GRADER_TEST_SUPPORT_H
-#define SUSPECTS_GRADER_GRADER_TEST_SUPPORT_H
+// One run of a solution linked with the grader, in a fresh folder, and what
+// it must leave behind: the log, the verdict, the exit code and the output.
+// Shared by the grader's tests and the tests of solutions.
+#ifndef SUSPECTS_TESTING_GRADER_RUN_H
+#define SUSPECTS_TESTING_GRADER_RUN_H
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "testing/run_program.h"
+#include "testing/stop_message.h"
 
 namespace grader_testing {
 
@@ -28,39 +29,31 @@ inline const std::string kReading = "Чтение входных данных...
 inline const std::string kPassed = "Test is passed!\r\n";
 inline const std::string kNotPassed = "Test is not passed...\r\n";
 
-// The run-time stop message with its location left out, which is the
-// runtime's business: "Runtime error 002 at ....".
-inline std::string StopMessage(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
+// The worked example: three suspects, the first a robber. The generator is
+// seeded with 3 and draws 0, 1, 1, 0, ...
+inline const std::string kWorked = "3\r\n0\r\n1\r\n1\r\n";
+inline const Lines kStart = {kReading, "Ok!", "Init(3)"};
+
+// The worked example's log: its start, then more.
+inline Lines Started(const Lines& more) {
+  Lines lines = kStart;
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
 }
-inline std::string MaskLocation(std::string out) {
-  const std::string head = "Runtime error 000 at ";
-  size_t at = out.find("Runtime error ");
-  if (at != std::string::npos && out.size() >= at + head.size() + 9) {
-    for (size_t k = at + head.size(); k < at + head.size() + 9; k++) {
-      if (out[k] != ':') out[k] = '?';
-    }
-  }
-  return out;
-}
+
+using kit_testing::MaskedStopMessage;
+using kit_testing::MaskStopLocation;
 
 // One end-to-end case: "Input.Txt" (none when empty optional), the calls
 // for the program, and what the run must leave behind.
 struct Case {
-  Case(std::string name_, std::optional<std::string> input_, std::string calls_,
-       std::optional<Lines> log_, std::optional<std::string> result_, int exit_code_ = 0,
-       std::string out_ = "")
-      : name(std::move(name_)), input(std::move(input_)), calls(std::move(calls_)),
-        log(std::move(log_)), result(std::move(result_)), exit_code(exit_code_),
-        out(std::move(out_)) {}
-
   std::string name;
   std::optional<std::string> input;
   std::string calls;
-  std::optional<Lines> log;            // nullopt: no "Output.Txt" is written
-  std::optional<std::string> result;   // nullopt: no "Result.Txt" is written
-  int exit_code;
-  std::string out;                     // readable; stop messages masked
+  std::optional<Lines> log;           // nullopt: no "Output.Txt" is written
+  std::optional<std::string> result;  // nullopt: no "Result.Txt" is written
+  int exit_code = 0;
+  std::string out = "";  // readable; stop messages masked
 };
 
 // Cases print as their names in test listings.
@@ -94,7 +87,7 @@ inline void ExpectCase(const std::string& program, const Case& c) {
   if (c.input) dir.Write("Input.Txt", *c.input);
   Outcome got = RunIn(dir, program, c.calls);
   EXPECT_EQ(got.run.exit_code, c.exit_code);
-  EXPECT_EQ(MaskLocation(got.run.out), kit_testing::Cp1251(c.out));
+  EXPECT_EQ(MaskStopLocation(got.run.out), kit_testing::Cp1251(c.out));
   EXPECT_EQ(got.log_exists, c.log.has_value());
   if (c.log) {
     EXPECT_EQ(got.log, Bytes(*c.log));
