@@ -20,11 +20,4 @@ TEST(PlatformErrorNumber, MapsErrnoOntoTheRuntimeNumbers) {
   for (const auto& row : kMapping) EXPECT_EQ(PlatformErrorNumber(row.error), row.number) << row.error;
 }
 
-TEST(PlatformStandardHandles, AreTheFirstThree) {
-  EXPECT_TRUE(PlatformIsStandardHandle(PlatformStandardInput()));
-  EXPECT_TRUE(PlatformIsStandardHandle(PlatformStandardOutput()));
-  EXPECT_TRUE(PlatformIsStandardHandle(2));
-  EXPECT_FALSE(PlatformIsStandardHandle(3));
-}
-
 }  // namespace

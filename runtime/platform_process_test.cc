@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
@@ -18,46 +19,41 @@ using kit_testing::ScratchDir;
 
 bool Ready(const std::string& err) { return err.find("ready") != std::string::npos; }
 
-TEST(UserBreak, WhileWaitingForInputRunsTheHandlerWithoutMessage) {
-  ScratchDir dir;
-  RunOptions options;
-  options.env = {"SCENARIO=wait_interrupted"};
-  options.timeout_ms = 10000;
-  bool sent = false;
-  options.hold_stdin_until = [&](int pid, const std::string&, const std::string& err) {
-    if (Ready(err) && !sent) {
-      usleep(50 * 1000);  // let the program settle into its read
-      kill(pid, SIGINT);
-      sent = true;
-    }
-    return false;  // the input never comes
+// A break while the program waits in a read: its handler runs, and no
+// message follows. Two breaks while it computes: the first is left pending,
+// the second ends it at once, with neither handler nor message.
+TEST(UserBreak, EndsTheProgramWith255) {
+  const struct {
+    const char* scenario;
+    std::vector<int> breaks_ms;  // the pause before each SIGINT once ready
+    const char* out;
+  } cases[] = {
+      {.scenario = "wait_interrupted", .breaks_ms = {50}, .out = "waiting\r\nhandler 255 none\r\n"},
+      {.scenario = "busy", .breaks_ms = {0, 200}, .out = ""},
   };
-  RunResult result = RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
-  EXPECT_TRUE(sent);
-  EXPECT_EQ(result.exit_code, 255);
-  EXPECT_EQ(result.out, "waiting\r\nhandler 255 none\r\n");
-}
-
-TEST(UserBreak, SecondBreakEndsABusyProgramAtOnce) {
-  ScratchDir dir;
-  RunOptions options;
-  options.env = {"SCENARIO=busy"};
-  options.timeout_ms = 10000;
-  bool sent = false;
-  options.hold_stdin_until = [&](int pid, const std::string&, const std::string& err) {
-    if (Ready(err) && !sent) {
-      kill(pid, SIGINT);
-      usleep(200 * 1000);  // the first is taken and left pending
-      kill(pid, SIGINT);
-      sent = true;
-    }
-    return false;
-  };
-  RunResult result = RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
-  EXPECT_TRUE(sent);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exit_code, 255);
-  EXPECT_EQ(result.out, "");  // no handler, no message
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    ScratchDir dir;
+    RunOptions options;
+    options.env = {std::string("SCENARIO=") + c.scenario};
+    options.timeout_ms = 10000;
+    bool sent = false;
+    options.hold_stdin_until = [&](int pid, const std::string&, const std::string& err) {
+      if (Ready(err) && !sent) {
+        for (int pause_ms : c.breaks_ms) {
+          usleep(pause_ms * 1000);
+          kill(pid, SIGINT);
+        }
+        sent = true;
+      }
+      return false;  // the input never comes
+    };
+    RunResult result = RunProgram(RUNTIME_SCENARIOS, dir.path(), options);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 255);
+    EXPECT_EQ(result.out, c.out);
+  }
 }
 
 // The same ordinary routine built as the kit builds it, and at -O0 and -O2.

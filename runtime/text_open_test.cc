@@ -78,6 +78,7 @@ const StateRow kRows[] = {
     {TextReading, Write, kNone, 0, TextWriting, 0},
     {TextReading, Read, CallClose, EBADF, TextReading, 6},
     {TextReading, Read, CallOpenRead, ENOENT, TextClosed, 2},
+    {TextReading, Bind, kNone, 0, TextReading, 0},  // only the name changes
 
     {TextWriting, String, kNone, 0, TextWriting, 0},
     {TextWriting, String, CallWrite, ENOSPC, TextWriting, 101},
@@ -95,6 +96,7 @@ const StateRow kRows[] = {
     {TextWriting, Write, kNone, 0, TextWriting, 0},
     {TextWriting, Write, CallWrite, EBADF, TextWriting, 6},
     {TextWriting, Write, CallCreate, ENOTDIR, TextClosed, 3},
+    {TextWriting, Bind, kNone, 0, TextWriting, 0},
 };
 
 void PrintTo(const StateRow& row, std::ostream* os) {

@@ -343,40 +343,37 @@ TEST(DiskFileRun, BytesOfAVariableLeftOpenAreNeverWritten) {
 }
 
 // The console gets each statement when it ends; a pipe is no device and
-// gets the bytes only when 128 have gathered or at the close.
-TEST(ConsoleRun, TerminalGetsEachStatementAtItsEnd) {
-  ScratchDir dir;
-  std::string seen = "(never asked)";
-  RunOptions options;
-  options.env = {"SCENARIO=console"};
-  options.on_terminal = true;
-  options.timeout_ms = 10000;
-  options.hold_stdin_until = [&](int, const std::string& out, const std::string& err) {
-    if (!Ready(err)) return false;
-    seen = out;
-    return out.find("one") != std::string::npos;  // the terminal may lag
+// gets the bytes only when 128 have gathered or at the close. The scenario
+// writes "one", says it is ready, waits for its input to end, then writes
+// "two".
+TEST(ConsoleRun, WhatArrivesBeforeTheClose) {
+  const struct {
+    const char* what;
+    bool on_terminal;
+    const char* seen;  // the output when the program is ready
+  } cases[] = {
+      {.what = "a terminal gets each statement at its end", .on_terminal = true, .seen = "one"},
+      {.what = "a pipe gets the bytes only at the close", .on_terminal = false, .seen = ""},
   };
-  RunResult result = RunScenario(dir, options);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(seen, "one");
-  EXPECT_EQ(result.out, "onetwo");
-}
-
-TEST(ConsoleRun, PipeGetsTheBytesOnlyAtTheClose) {
-  ScratchDir dir;
-  std::string seen = "(never asked)";
-  RunOptions options;
-  options.env = {"SCENARIO=console"};
-  options.timeout_ms = 10000;
-  options.hold_stdin_until = [&](int, const std::string& out, const std::string& err) {
-    if (!Ready(err)) return false;
-    seen = out;
-    return true;
-  };
-  RunResult result = RunScenario(dir, options);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(seen, "");
-  EXPECT_EQ(result.out, "onetwo");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    std::string seen = "(never asked)";
+    RunOptions options;
+    options.env = {"SCENARIO=console"};
+    options.on_terminal = c.on_terminal;
+    options.timeout_ms = 10000;
+    options.hold_stdin_until = [&](int, const std::string& out, const std::string& err) {
+      if (!Ready(err)) return false;
+      seen = out;
+      // A terminal may lag behind the program.
+      return !c.on_terminal || out.find("one") != std::string::npos;
+    };
+    RunResult result = RunScenario(dir, options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(result.out, "onetwo");
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ uint8_t Honest[Capacity];  // the kind assumed for each suspect: 1 honest
 static uint8_t* AnswerAt(int32_t i, int32_t j) { return Answer[i - 1][j - 1]; }
 static uint8_t& HonestAt(int32_t i) { return Honest[i - 1]; }
 
+// Names the assumed robbers and ends the run.
 [[noreturn]] static void Found() {
   for (int32_t i = 1; i <= N; i++) {
     if (HonestAt(i) == 0) Result(i);
@@ -27,9 +28,9 @@ static uint8_t& HonestAt(int32_t i) { return Honest[i - 1]; }
   Stop(0);
 }
 
-// Every complete assignment: name its robbers if there are fewer than half
-// of N, the half exact for odd N.
-static void CountRobbers() {
+// A complete assignment: if it has fewer robbers than half of N, the half
+// exact for odd N, it is named and the run ends.
+static void NameIfFewRobbers() {
   int32_t count = 0;
   for (int32_t i = 1; i <= N; i++) count += 1 - HonestAt(i);
   if (2 * count < N) Found();
@@ -47,7 +48,7 @@ static bool TellsTruth(int32_t k) {
 // Gives suspect k a kind, honest first, then goes on to suspect k - 1.
 static void Search(uint8_t k) {
   if (k == 0) {
-    CountRobbers();
+    NameIfFewRobbers();
     return;
   }
   HonestAt(k) = 1;
