@@ -42,9 +42,13 @@ struct CodeLocation {
 
 using ExitHandler = void (*)();
 
-extern Text Input;
-extern Text Output;
+extern Text Input;   // the standard input, until a program re-points it
+extern Text Output;  // the standard output, until a program re-points it
+// The error number of the first failed I/O operation since the last check;
+// 0 when all went well. CheckIO turns it into a run-time stop.
 extern int16_t InOutRes;
+// The end-of-run handler, called as the program ends, whatever way; it may
+// install another, which is called next.
 extern ExitHandler ExitProc;
 // Runs once after the ExitProc chain, when Input and Output are closed and
 // ExitCode and ErrorAddr are final, just before the stop message and the
@@ -52,8 +56,10 @@ extern ExitHandler ExitProc;
 // message out: a program that talks to another process reports its end
 // there, whatever way the program ended.
 extern ExitHandler FinalProc;
-extern int16_t ExitCode;
+extern int16_t ExitCode;  // the code the program ends with
+// Where a run-time stop happened; empty (Known 0) for an ordinary end.
 extern CodeLocation ErrorAddr;
+// The generator's state: the same seed gives the same draws.
 extern int32_t RandSeed;
 
 void BindText(Text& f, const char* name);

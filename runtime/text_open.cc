@@ -23,7 +23,7 @@ static void CloseHandle(Text& f) {
   f.State = TextClosed;
 }
 
-// Steps shared by both opens; returns 0 when the variable cannot be opened.
+// Steps shared by both opens; false when the variable cannot be opened.
 static bool PrepareOpen(Text& f) {
   if (f.State == TextUnnamed) {
     InOutRes = 102;

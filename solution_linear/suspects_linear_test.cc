@@ -1,22 +1,18 @@
-// suspects_linear end to end: the bundled test set and adversarial
-// placements of the robbers, each run checked for its verdict, its number
-// of Test calls (at most 2N - 2) and its robbers named in ascending order.
+// suspects_linear end to end: adversarial placements of the robbers, each
+// run checked for its verdict, its number of Test calls (at most 2N - 2)
+// and its robbers named in ascending order. The bundled test set is run in
+// tools/testset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "grader/input_reader.h"
-#include "testing/run_program.h"
+#include "testing/grader_run.h"
 
 namespace {
-
-using kit_testing::RunProgram;
-using kit_testing::ScratchDir;
 
 // Kinds of suspects 1..N: 1 honest, 0 robber.
 using Kinds = std::vector<int>;
@@ -27,53 +23,9 @@ std::string InputOf(const Kinds& kinds) {
   return text;
 }
 
-// The kinds the grader reads from an Input.Txt it accepts.
-Kinds KindsOf(const std::string& input) {
-  input_reader::Reading reading = input_reader::ReadInput(input);
-  EXPECT_EQ(input_reader::Problem(reading), "");
-  return Kinds(reading.kinds.begin(), reading.kinds.end());
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// Runs suspects_linear on the kinds and checks everything the task asks of
-// a run: exit code 0, "Test is passed!", at most 2N - 2 Test calls and the
-// robbers named exactly, in ascending order.
+// Runs suspects_linear on the kinds: solved within 2N - 2 calls.
 void ExpectSolved(const Kinds& kinds) {
-  const long n = static_cast<long>(kinds.size());
-  ScratchDir dir;
-  dir.Write("Input.Txt", InputOf(kinds));
-  auto run = RunProgram(LINEAR_BIN, dir.path());
-  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(dir.Read("Result.Txt"), "Test is passed!\r\n");
-
-  long tests = 0;
-  std::vector<int> named;
-  for (const auto& line : LinesOf(dir.Read("Output.Txt"))) {
-    if (line.rfind("Test(", 0) == 0) {
-      tests++;
-    } else if (line.rfind("Result(", 0) == 0) {
-      named.push_back(std::stoi(line.substr(7)));
-    }
-  }
-  EXPECT_LE(tests, 2 * n - 2);
-
-  std::vector<int> robbers;
-  for (long s = 1; s <= n; s++) {
-    if (kinds[static_cast<size_t>(s - 1)] == 0) robbers.push_back(static_cast<int>(s));
-  }
-  EXPECT_EQ(named, robbers);
+  grader_testing::ExpectSolves(LINEAR_BIN, InputOf(kinds), 2 * static_cast<long>(kinds.size()) - 2);
 }
 
 // ---- Adversarial placements ------------------------------------------------
@@ -159,34 +111,5 @@ const PlacementCase kPlacements[] = {
 
 INSTANTIATE_TEST_SUITE_P(SuspectsLinear, Placement, testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---- The bundled test set --------------------------------------------------
-
-std::vector<std::filesystem::path> BundledTests() {
-  std::vector<std::filesystem::path> tests;
-  for (const auto& entry : std::filesystem::directory_iterator(BUNDLED_TESTS)) {
-    if (entry.is_regular_file()) tests.push_back(entry.path());
-  }
-  std::sort(tests.begin(), tests.end());
-  return tests;
-}
-
-TEST(SuspectsLinearOnBundledSet, EveryTestIsSolvedWithinTwoNMinusTwoCalls) {
-  const auto tests = BundledTests();
-  ASSERT_FALSE(tests.empty()) << BUNDLED_TESTS;
-  for (const auto& test : tests) {
-    SCOPED_TRACE(test.filename().string());
-    ExpectSolved(KindsOf(kit_testing::ReadFileBytes(test.string())));
-  }
-}
-
-TEST(SuspectsLinearOnBundledSet, JudgePassesEveryTest) {
-  ScratchDir dir;
-  kit_testing::RunOptions options;
-  options.args = {"-j", "2", LINEAR_BIN, BUNDLED_TESTS};
-  options.timeout_ms = 600000;
-  auto run = RunProgram(JUDGE_BIN, dir.path(), options);
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-}
 
 }  // namespace

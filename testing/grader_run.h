@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "grader/input_reader.h"
+#include "grader/rules.h"
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
 
@@ -96,6 +98,40 @@ inline void ExpectCase(const std::string& program, const Case& c) {
   if (c.result) {
     EXPECT_EQ(got.result, *c.result);
   }
+}
+
+// Runs a solution on a test the grader accepts and checks everything the
+// task asks of a solving run: exit code 0, nothing on standard output,
+// "Test is passed!", at most max_tests Test calls, and the robbers named
+// exactly, in ascending order.
+inline void ExpectSolves(const std::string& program, const std::string& input, long max_tests) {
+  const input_reader::Reading test = input_reader::ReadInput(input);
+  ASSERT_EQ(input_reader::Problem(test), "");
+  kit_testing::ScratchDir dir;
+  dir.Write("Input.Txt", input);
+  kit_testing::RunResult run = kit_testing::RunProgram(program, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.Read("Result.Txt"), kPassed);
+
+  long tests = 0;
+  std::vector<int> named;
+  const std::string log = dir.Read("Output.Txt");
+  for (size_t start = 0; start < log.size();) {
+    size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.starts_with("Test(")) tests++;
+    if (line.starts_with("Result(")) named.push_back(std::stoi(line.substr(7)));
+    start = end + 2;
+  }
+  EXPECT_LE(tests, max_tests);
+
+  std::vector<int> robbers;
+  for (size_t i = 0; i < test.kinds.size(); i++) {
+    if (test.kinds[i] == Grader::KindRobber) robbers.push_back(static_cast<int>(i + 1));
+  }
+  EXPECT_EQ(named, robbers);
 }
 
 }  // namespace grader_testing

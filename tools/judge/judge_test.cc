@@ -513,4 +513,15 @@ TEST_F(Judge, HelpDescribesEveryOption) {
   }
 }
 
+// The bundled test set, by default, with the solution for every test.
+TEST(JudgeOnBundledSet, PassesSuspectsLinearOnEveryTest) {
+  kit_testing::ScratchDir dir;
+  kit_testing::RunOptions options;
+  options.args = {"-j", "2", SUSPECTS_LINEAR_BIN};
+  options.stdin_null = true;
+  options.timeout_ms = 600000;
+  kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// A solution that names suspect 1, who is honest in the tests it is run on.
+// A solution that names suspect 1 and no one else: it passes a test whose
+// only robber is suspect 1, and its Result is refused where 1 is honest.
 #include "grader/grader.h"
 #include "runtime/runtime.h"
 
