@@ -1,0 +1,33 @@
+# How a test program of the kit is declared.
+
+# kit_gtest(<name> [SOURCES <file>...] [LIBRARIES <target>...]
+#           [PROGRAMS <MACRO>=<target>...] [PREFIX <prefix>] [TIMEOUT <seconds>])
+#
+# A GoogleTest program <name> built from SOURCES (default <name>.cc) with
+# the kit's test support and LIBRARIES. Each program the tests run is
+# named by a macro holding its path (-D<MACRO>="<path of target>") and is
+# built before the test. Its tests are registered with ctest, their names
+# after PREFIX, each with at most TIMEOUT seconds.
+function(kit_gtest name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT" "SOURCES;LIBRARIES;PROGRAMS")
+  if(NOT arg_SOURCES)
+    set(arg_SOURCES ${name}.cc)
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} kit_testing GTest::gtest_main)
+  foreach(entry IN LISTS arg_PROGRAMS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 macro)
+    list(GET pair 1 program)
+    target_compile_definitions(${name} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+    add_dependencies(${name} ${program})
+  endforeach()
+  set(discover_options)
+  if(arg_PREFIX)
+    list(APPEND discover_options TEST_PREFIX ${arg_PREFIX})
+  endif()
+  if(arg_TIMEOUT)
+    list(APPEND discover_options PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 ${discover_options})
+endfunction()
