@@ -47,7 +47,6 @@ endif()
 
 run("configure the example" ${CMAKE_COMMAND}
   -S ${EXAMPLE} -B ${build} -G ${GENERATOR}
-  -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_PREFIX_PATH=${prefix}
   -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
@@ -59,7 +58,17 @@ if(NOT at GREATER -1)
   message(FATAL_ERROR "SuspectsKit found outside the scratch prefix: ${package_dir}")
 endif()
 
-run("build the example" ${CMAKE_COMMAND} --build ${build})
+# Given no build type, the example builds optimised; the package passes
+# C++20 on.
+file(STRINGS ${build}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type MATCHES "=Release$")
+  message(FATAL_ERROR "the example's default build type: ${build_type}")
+endif()
+
+run("build the example" ${CMAKE_COMMAND} --build ${build} --verbose)
+if(NOT last_output MATCHES "-std=(c|gnu)\\+\\+20")
+  message(FATAL_ERROR "the example was not compiled as C++20:\n${last_output}")
+endif()
 
 file(MAKE_DIRECTORY ${WORK}/judge)
 execute_process(
