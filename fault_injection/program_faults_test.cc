@@ -12,9 +12,6 @@
 // corrupt. The grader's runs must never leave "Test is passed!" behind a
 // failure, except where only the close of the verdict's own file fails
 // after its bytes have reached it.
-//
-// The last test fills the disk for real: a file-size limit that makes one
-// write of the log partial.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -322,56 +319,5 @@ INSTANTIATE_TEST_SUITE_P(Runs, ProgramFaults, testing::ValuesIn(Scenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) {
                            return info.param.name;
                          });
-
-// ---- disk full for real ---------------------------------------------------------
-
-TEST(DiskFull, APartialWriteOfTheLogIsRunTimeStop101) {
-  ScratchDir clean_dir;
-  clean_dir.Write("Input.Txt", LargerInput());
-  RunResult clean = RunProgram(SUSPECTS_BIN, clean_dir.path());
-  ASSERT_EQ(clean.exit_code, 0);
-  std::string clean_log = clean_dir.Read("Output.Txt");
-  ASSERT_GT(clean_log.size(), 300u);
-
-  struct Case {
-    long limit;
-    std::string verdict;  // "Result.Txt" is smaller than the limit but for 0
-  };
-  const Case cases[] = {
-      {200, NotPassed},  // the second block is taken in part
-      {256, NotPassed},  // the third block is refused whole
-      {0, ""},           // nothing fits: not even the verdict
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("limit " + std::to_string(c.limit));
-    ScratchDir dir;
-    dir.Write("Input.Txt", LargerInput());
-    RunOptions options;
-    options.file_size_limit = c.limit;
-    Outcome run = Split(RunProgram(SUSPECTS_BIN, dir.path(), options), false);
-    EXPECT_EQ(run.run.signal, 0);
-    EXPECT_EQ(run.run.exit_code, 101);
-    EXPECT_EQ(run.stop, 101);
-    EXPECT_EQ(dir.Read("Output.Txt"), clean_log.substr(0, c.limit));
-    EXPECT_EQ(dir.Read("Result.Txt"), c.verdict);
-  }
-}
-
-TEST(DiskFull, AStampThatDoesNotFitIsRunTimeStop101) {
-  for (long limit : {0L, 2L}) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    ScratchDir dir;
-    RunOptions options;
-    options.file_size_limit = limit;
-    Outcome run = Split(RunProgram(STOPWATCH_START_BIN, dir.path(), options), false);
-    EXPECT_EQ(run.run.signal, 0);
-    EXPECT_EQ(run.run.exit_code, 101);
-    EXPECT_EQ(run.stop, 101);
-    EXPECT_EQ(run.out, "");
-    std::string stamp = dir.Read("Timer.Tmp");
-    EXPECT_EQ(stamp.size(), static_cast<size_t>(limit));
-    EXPECT_TRUE(std::regex_match(stamp, StampPrefix)) << stamp;
-  }
-}
 
 }  // namespace

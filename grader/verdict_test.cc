@@ -74,19 +74,36 @@ TEST(Verdict, FileThatCannotBeWritten) {
 }
 
 // The log fills the disk: the stop's number, and what had reached the
-// disk stays, in whole blocks.
+// disk stays: the blocks of 128 bytes before, and the part of a block that
+// was taken in part.
 TEST(Verdict, DiskFullWhileLogging) {
-  kit_testing::ScratchDir dir;
   std::string input = "30\r\n";
   for (int i = 0; i < 30; i++) input += "1\r\n";
-  dir.Write("Input.Txt", input);
-  kit_testing::RunOptions options;
-  options.file_size_limit = 256;
-  Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I P", options);
-  EXPECT_EQ(got.run.exit_code, 101);
-  EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("101"));
-  EXPECT_EQ(got.log.size(), 256u);
-  EXPECT_EQ(got.result, kNotPassed);
+  kit_testing::ScratchDir clean_dir;
+  clean_dir.Write("Input.Txt", input);
+  const std::string clean_log = RunIn(clean_dir, CALL_SCRIPT_BIN, "I P").log;
+  ASSERT_GT(clean_log.size(), 300u);
+  const struct {
+    long limit;
+    std::string result;
+  } cases[] = {
+      {.limit = 200, .result = kNotPassed},  // the second block is taken in part
+      {.limit = 256, .result = kNotPassed},  // the third block is refused whole
+      {.limit = 0, .result = ""},            // nothing fits: not even the verdict
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    kit_testing::ScratchDir dir;
+    dir.Write("Input.Txt", input);
+    kit_testing::RunOptions options;
+    options.file_size_limit = c.limit;
+    Outcome got = RunIn(dir, CALL_SCRIPT_BIN, "I P", options);
+    EXPECT_EQ(got.run.signal, 0);
+    EXPECT_EQ(got.run.exit_code, 101);
+    EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("101"));
+    EXPECT_EQ(got.log, clean_log.substr(0, static_cast<size_t>(c.limit)));
+    EXPECT_EQ(got.result, c.result);
+  }
 }
 
 // Only the log's last block fails, when the end-of-run handler closes it:

@@ -109,18 +109,34 @@ TEST(StopwatchStart, RefusedStampStaysAsItWas) {
   }
 }
 
-// The line goes out at the close; a full disk there is stop 101, and the
-// file stays behind empty.
+// The line goes out at the close; a full disk there is stop 101, and what
+// fitted stays: nothing at a limit of 0 (an old stamp is emptied), the
+// count's first bytes at 2.
 TEST(StopwatchStart, FullDiskAtTheClose) {
-  ScratchDir dir;
-  dir.Write("Timer.Tmp", "123456\r\n");
-  RunOptions options;
-  options.file_size_limit = 0;
-  auto result = RunProgram(STOPWATCH_START_BIN, dir.path(), options);
-  EXPECT_EQ(result.exit_code, 101);
-  EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("101"));
-  EXPECT_TRUE(dir.Exists("Timer.Tmp"));
-  EXPECT_EQ(dir.Read("Timer.Tmp"), "");
+  const struct {
+    const char* old;  // nullptr: no stamp before
+    long limit;
+  } cases[] = {
+      {.old = "123456\r\n", .limit = 0},
+      {.old = nullptr, .limit = 0},
+      {.old = nullptr, .limit = 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.old != nullptr ? "old stamp" : "none") + ", limit " +
+                 std::to_string(c.limit));
+    ScratchDir dir;
+    if (c.old != nullptr) dir.Write("Timer.Tmp", c.old);
+    RunOptions options;
+    options.file_size_limit = c.limit;
+    auto result = RunProgram(STOPWATCH_START_BIN, dir.path(), options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 101);
+    EXPECT_EQ(MaskStopLocation(result.out), MaskedStopMessage("101"));
+    EXPECT_TRUE(dir.Exists("Timer.Tmp"));
+    const std::string stamp = dir.Read("Timer.Tmp");
+    EXPECT_EQ(stamp.size(), static_cast<size_t>(c.limit));
+    EXPECT_TRUE(std::regex_match(stamp, std::regex("(-?\\d{1,10}(\r\n?)?)?"))) << stamp;
+  }
 }
 
 // A stamp file that is a link to a full device: the write fails at the
