@@ -24,38 +24,55 @@ static char* PutText(char* at, const char (&text)[Size]) {
   return at + Size - 1;
 }
 
-// Compares rather than a division per digit.
-static int32_t DigitCount(uint32_t value) {
-  if (value < 10) return 1;
-  if (value < 100) return 2;
-  if (value < 1000) return 3;
-  if (value < 10000) return 4;
-  if (value < 100000) return 5;
-  if (value < 1000000) return 6;
-  if (value < 10000000) return 7;
-  if (value < 100000000) return 8;
-  if (value < 1000000000) return 9;
-  return 10;
+// A number below 10000, without leading zeros: at most one division,
+// by a constant. Every number of a Test line but 10000 is one of these.
+[[gnu::always_inline]] static inline char* PutBelow10000(char* at, uint32_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (value < 100) {
+    memcpy(at, DigitPairs + 2 * value, 2);
+    return at + 2;
+  }
+  uint32_t high = value / 100;
+  if (high < 10) {
+    *at++ = static_cast<char>('0' + high);
+  } else {
+    memcpy(at, DigitPairs + 2 * high, 2);
+    at += 2;
+  }
+  memcpy(at, DigitPairs + 2 * (value % 100), 2);
+  return at + 2;
 }
 
-// Decimal, "-" first for a negative number, without padding.
-static char* PutInt(char* at, int32_t value) {
+// 0000 to 9999, the zeros kept: the lower groups of a larger number.
+static char* PutFourDigits(char* at, uint32_t value) {
+  memcpy(at, DigitPairs + 2 * (value / 100), 2);
+  memcpy(at + 2, DigitPairs + 2 * (value % 100), 2);
+  return at + 4;
+}
+
+// 10000 and above: groups of four digits from the top, the first without
+// its leading zeros. Kept out of line, the rare road.
+[[gnu::noinline]] static char* PutFrom10000(char* at, uint32_t value) {
+  if (value < 100000000) {
+    at = PutBelow10000(at, value / 10000);
+  } else {
+    at = PutBelow10000(at, value / 100000000);  // at most 21
+    at = PutFourDigits(at, value / 10000 % 10000);
+  }
+  return PutFourDigits(at, value % 10000);
+}
+
+// Decimal, "-" first for a negative number, without padding. Put into each
+// line in place: a call per number would cost as much as the digits.
+[[gnu::always_inline]] static inline char* PutInt(char* at, int32_t value) {
   // The magnitude as unsigned, so that -2147483648 needs no care.
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   if (value < 0) *at++ = '-';
-  char* end = at + DigitCount(magnitude);
-  at = end;
-  while (magnitude >= 100) {
-    at -= 2;
-    memcpy(at, DigitPairs + 2 * (magnitude % 100), 2);
-    magnitude /= 100;
-  }
-  if (magnitude >= 10) {
-    memcpy(at - 2, DigitPairs + 2 * magnitude, 2);
-  } else {
-    at[-1] = static_cast<char>('0' + magnitude);
-  }
-  return end;
+  if (magnitude < 10000) return PutBelow10000(at, magnitude);
+  return PutFrom10000(at, magnitude);
 }
 
 static char* PutComma(char* at, int32_t value) {

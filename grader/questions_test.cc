@@ -72,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A number outside 1 to N is logged as given before it is refused: the
 // log's number text at every length, both ends of the 32-bit range.
 TEST(ResultLine, NumbersOfEveryLength) {
-  for (const char* number : {"9", "10", "99", "100", "12345", "999999999", "1000000000",
-                             "2147483647", "-2147483648", "-10"}) {
+  for (const char* number : {"9", "10", "99", "100", "9999", "10000", "12345", "99999999",
+                             "100000000", "999999999", "1000000000", "2147483647",
+                             "-2147483648", "-10"}) {
     SCOPED_TRACE(number);
     const std::string text(number);
     ExpectCase(CALL_SCRIPT_BIN, Case{.name = "", .input = kWorked, .calls = "I R:" + text,
