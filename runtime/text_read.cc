@@ -28,10 +28,10 @@ static bool ReadyToRead(Text& f) {
   return true;
 }
 
-// The scan runs over the buffered bytes; the buffer is filled again only
-// while the scan still wants bytes.
-int32_t ReadInt(Text& f) {
-  if (!ReadyToRead(f)) return 0;
+// The full scans run over the buffered bytes; the buffer is filled again
+// only while the scan still wants bytes. Kept out of line, so that the
+// common case below saves no registers.
+[[gnu::noinline]] static int32_t ScanInt(Text& f) {
   TokenScan scan = {};
   while (scan.Done == 0 && PeekByte(f) != NoByte) {
     f.Position += static_cast<uint8_t>(ScanToken(scan, f.Buffer + f.Position, f.End - f.Position));
@@ -45,10 +45,26 @@ int32_t ReadInt(Text& f) {
   return result;
 }
 
-void SkipLine(Text& f) {
-  if (!ReadyToRead(f)) return;
+[[gnu::noinline]] static void ScanRestOfLine(Text& f) {
   LineScan scan = {};
   while (scan.Done == 0 && PeekByte(f) != NoByte) {
     f.Position += static_cast<uint8_t>(ScanLine(scan, f.Buffer + f.Position, f.End - f.Position));
   }
+}
+
+// The common case, wholly in the buffer, is taken at once.
+int32_t ReadInt(Text& f) {
+  if (!ReadyToRead(f)) return 0;
+  int32_t result = 0;
+  int32_t used = ScanShortNumber(f.Buffer + f.Position, f.End - f.Position, result);
+  if (used == 0) return ScanInt(f);
+  f.Position += static_cast<uint8_t>(used);
+  return result;
+}
+
+void SkipLine(Text& f) {
+  if (!ReadyToRead(f)) return;
+  int32_t used = ScanPlainLineEnd(f.Buffer + f.Position, f.End - f.Position);
+  if (used == 0) return ScanRestOfLine(f);
+  f.Position += static_cast<uint8_t>(used);
 }

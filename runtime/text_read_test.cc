@@ -140,6 +140,25 @@ TEST_F(MemoryRuntimeTest, ReadsEveryLineOfALongFile) {
   EXPECT_EQ(InOutRes, 0);
 }
 
+// A short number and its line end at every place against the end of the
+// 128-byte fetch: wholly in the buffer, cut by its end, the blank after
+// the digits or the LF after the CR not fetched yet.
+TEST_F(MemoryRuntimeTest, ReadsANumberAtEveryPlaceOfTheFetch) {
+  for (int pad = 0; pad <= 130; pad++) {
+    SCOPED_TRACE(pad);
+    OpenOn(Input, std::string(pad, 'x') + "\r\n123456789\r\n1234567890\r\n6");
+    SkipLine(Input);
+    EXPECT_EQ(ReadInt(Input), 123456789);
+    SkipLine(Input);
+    EXPECT_EQ(ReadInt(Input), 1234567890);
+    SkipLine(Input);
+    EXPECT_EQ(ReadInt(Input), 6);
+    EXPECT_EQ(InOutRes, 0);
+    EXPECT_EQ(PeekByte(Input), NoByte);
+    CloseText(Input);
+  }
+}
+
 // Once an operation of the statement has failed, reads consume nothing.
 TEST_F(MemoryRuntimeTest, ReadsAfterAFailureDoNothing) {
   OpenOn(Input, "12a 5\r\n6\r\n");

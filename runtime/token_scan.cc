@@ -93,3 +93,22 @@ int32_t ScanLine(LineScan& scan, const uint8_t* bytes, int32_t count) {
   }
   return used;
 }
+
+int32_t ScanShortNumber(const uint8_t* bytes, int32_t count, int32_t& value) {
+  constexpr int32_t MaxDigits = 9;  // below 2^31, whatever they are
+  int32_t used = 0;
+  uint32_t magnitude = 0;
+  while (used < count && used <= MaxDigits) {
+    uint32_t digit = static_cast<uint32_t>(bytes[used]) - '0';
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + digit;
+    used++;
+  }
+  if (used == 0 || used > MaxDigits || used == count || bytes[used] > 0x20) return 0;
+  value = static_cast<int32_t>(magnitude);
+  return used;
+}
+
+int32_t ScanPlainLineEnd(const uint8_t* bytes, int32_t count) {
+  return count >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2 : 0;
+}

@@ -41,4 +41,14 @@ struct LineScan {
 // them it used.
 int32_t ScanLine(LineScan& scan, const uint8_t* bytes, int32_t count);
 
+// The common cases at once, for a reader that holds bytes in a buffer: it
+// tries these first, and reads by the full scans above when they return 0.
+// Both give exactly what the full scans give on the same bytes.
+//
+// One to nine decimal digits at bytes[0] and, still within count, the
+// blank that ends them: returns how many digits, their value in "value".
+int32_t ScanShortNumber(const uint8_t* bytes, int32_t count, int32_t& value);
+// CR LF at bytes[0], within count: returns 2.
+int32_t ScanPlainLineEnd(const uint8_t* bytes, int32_t count);
+
 #endif
