@@ -117,7 +117,11 @@ int32_t SubtractChecked(int32_t a, int32_t b, const char* file = __builtin_FILE(
 
 // ---- Pseudo-random generator -----------------------------------------------
 
+// A draw from 0 to n - 1, one step of the generator on RandSeed.
 uint16_t Random(uint16_t n);
+// The same step on a state of the caller's own, for a program that replays
+// the draws of several runs at once.
+uint16_t RandomFrom(int32_t& seed, uint16_t n);
 
 // ---- Outside the text files -------------------------------------------------
 

@@ -7,7 +7,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <mutex>
 
 #include "grader/messages.h"
 #include "grader/rules.h"
@@ -17,9 +16,6 @@
 namespace judge {
 
 namespace {
-
-// RandSeed is the runtime's one generator state.
-std::mutex GeneratorLock;
 
 // The grader's texts a solution's own line must not hold.
 constexpr const char* GraderTexts[] = {
@@ -65,7 +61,6 @@ class Replay {
   explicit Replay(const std::vector<uint8_t>& kinds)
       : kinds_(kinds), n_(static_cast<int32_t>(kinds.size())), named_(kinds.size(), 0) {
     for (uint8_t kind : kinds) robbers_left_ += kind == Grader::KindRobber ? 1 : 0;
-    RandSeed = n_;
   }
 
   // "" when the grader writes this line here; else why not.
@@ -102,9 +97,9 @@ class Replay {
   bool IsSuspect(int32_t i) const { return i >= 1 && i <= n_; }
 
   // What suspect `from` says of `about`, drawing for a robber as the grader does.
-  int32_t Statement(int32_t from, int32_t about) const {
+  int32_t Statement(int32_t from, int32_t about) {
     if (kinds_[from - 1] == Grader::KindHonest) return kinds_[about - 1];
-    return Random(2);
+    return RandomFrom(seed_, 2);
   }
 
   std::string TestLine(std::string_view line) {
@@ -143,6 +138,7 @@ class Replay {
   const int32_t n_;
   std::vector<uint8_t> named_;
   int32_t robbers_left_ = 0;
+  int32_t seed_ = n_;  // the generator's own state, seeded as the setup seeds it
   int test_calls_ = 0;
   bool results_begun_ = false;
 };
@@ -156,7 +152,6 @@ ReplayedLog ReplayLog(const std::vector<uint8_t>& kinds, std::string_view log) {
     result.mismatch_line = 1;
     return result;
   }
-  std::lock_guard<std::mutex> lock(GeneratorLock);
   Replay replay(kinds);
   int number = 0;
   for (size_t start = 0; start < log.size();) {

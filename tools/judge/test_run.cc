@@ -3,6 +3,7 @@
 #include "tools/judge/test_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -26,13 +27,40 @@ namespace {
 // The stopwatch programs end at once; this only guards against a hang.
 const Limits StopwatchLimits = {10.0, 0};
 
-std::string MakeScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "judge-XXXXXX").string();
+std::string MakeFolderIn(const fs::path& parent, const char* prefix) {
+  std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a scratch folder in " +
-                             fs::temp_directory_path().string());
+    throw std::runtime_error("cannot make a scratch folder in " + parent.string());
   }
   return pattern;
+}
+
+// The folder that holds the test folders of one thread, made with its
+// first test and removed when the thread ends (left only if a test's
+// folder in it could not be removed). Jobs that made and removed their
+// folders side by side in one folder, the temporary folder that the whole
+// machine shares, would wait for each other on its lock.
+class ThreadScratch {
+ public:
+  ThreadScratch() = default;
+  ThreadScratch(const ThreadScratch&) = delete;
+  ThreadScratch& operator=(const ThreadScratch&) = delete;
+  ~ThreadScratch() {
+    if (!path_.empty()) rmdir(path_.c_str());
+  }
+
+  const std::string& Path() {
+    if (path_.empty()) path_ = MakeFolderIn(fs::temp_directory_path(), "judge-");
+    return path_;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string MakeScratchFolder() {
+  thread_local ThreadScratch scratch;
+  return MakeFolderIn(scratch.Path(), "test-");
 }
 
 // The run-time stop message "Runtime error NNN at SSSS:OOOO." in the
