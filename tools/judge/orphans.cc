@@ -27,9 +27,15 @@ namespace judge {
 namespace {
 
 std::mutex Mutex;                        // guards Running and the sweep
-std::unordered_set<pid_t> Running;       // leaders of the running groups
+// Leaders of the running groups, once for each start: a leader reaped may
+// give its number to a new one before it is struck off, and the new one's
+// mark must outlive that.
+std::unordered_multiset<pid_t> Running;
 pid_t JudgePid = 0;
 bool HaveChildrenList = false;           // /proc/self/task/<tid>/children
+// That list of the main thread, opened once and read from its start at
+// each sweep: a fresh open of the path costs ten times the read.
+int ChildrenList = -1;
 
 double Ms(const timeval& tv) {
   return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
@@ -43,6 +49,16 @@ std::string ReadSmallFile(const std::string& path) {
   ssize_t n;
   while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
   close(fd);
+  return text;
+}
+
+std::string ReadFromStart(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  for (off_t at = 0; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
   return text;
 }
 
@@ -66,9 +82,7 @@ pid_t ParentOf(pid_t pid) {
 // left out by the caller's group check).
 std::vector<pid_t> Children() {
   if (JudgePid == 0) return {};  // not a subreaper: no orphan comes to this process
-  if (HaveChildrenList) {
-    return ParsePids(ReadSmallFile("/proc/self/task/" + std::to_string(JudgePid) + "/children"));
-  }
+  if (HaveChildrenList) return ParsePids(ReadFromStart(ChildrenList));
   std::vector<pid_t> children;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return children;
@@ -110,7 +124,8 @@ void EnableOrphanReaping() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   JudgePid = getpid();
   std::string list = "/proc/self/task/" + std::to_string(JudgePid) + "/children";
-  HaveChildrenList = access(list.c_str(), R_OK) == 0;
+  if (ChildrenList < 0) ChildrenList = open(list.c_str(), O_RDONLY | O_CLOEXEC);
+  HaveChildrenList = ChildrenList >= 0;
 }
 
 void MarkGroupRunning(pid_t pgid) {
@@ -132,14 +147,16 @@ StartLock::~StartLock() {
 
 void EndGroup(pid_t leader, int& status, ChildRun& run) {
   kill(-leader, SIGKILL);
-  // Reaped and struck off under the lock: once reaped, its number may be
-  // given to a new leader, which must not be struck off in its place.
-  std::lock_guard<std::mutex> lock(Mutex);
+  // Reaped outside the lock, so that the jobs do not wait for each other's
+  // reaping; the group stays marked until the sweep below, so that no
+  // other sweep takes this run's orphans.
   rusage usage{};
   while (wait4(leader, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   AddUsage(usage, run);
-  Running.erase(leader);
+  std::lock_guard<std::mutex> lock(Mutex);
+  auto mark = Running.find(leader);  // none for a helper started by Launch
+  if (mark != Running.end()) Running.erase(mark);
   SweepOrphans(run);
 }
 
