@@ -22,6 +22,9 @@ enum : uint8_t {
 
 constexpr int TextNameMax = 79;
 constexpr int TextBufferSize = 128;
+// Room past the block's end, so that WriteLine copies every line in one
+// step of fixed size; nothing in it is ever handed on.
+constexpr int TextSpillSize = 32;
 
 struct Text {
   char Name[TextNameMax + 1];  // empty: the process's standard input/output
@@ -30,7 +33,7 @@ struct Text {
   uint8_t Position;  // reading: next byte to consume; writing: bytes pending
   uint8_t End;       // reading: bytes fetched into Buffer
   uint8_t IsDevice;  // writing to a character device: hand on every statement
-  uint8_t Buffer[TextBufferSize];
+  uint8_t Buffer[TextBufferSize + TextSpillSize];  // a block, and the spill
 };
 
 // A place in the program's code, shown as SSSS:OOOO in the stop message.

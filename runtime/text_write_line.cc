@@ -7,19 +7,19 @@
 
 #include "runtime/text_private.h"
 
-// The slow road, for a line that fills the buffer: the bytes up to the
-// block's end, the block handed on, and the rest only if that succeeded.
+static_assert(TextSpillSize >= TextLineSize - 1, "a line's copy runs at most this far past the block");
+
+// The line is copied whole, its bytes past the block's end into the spill;
+// they are moved to the buffer's start once the block has been handed on.
 // Kept out of line, so that the common road saves no registers.
-[[gnu::noinline]] static void PutAcrossBlock(Text& f, const char* bytes, int32_t count) {
-  int32_t first = TextBufferSize - f.Position;
-  if (first > count) first = count;
-  memcpy(f.Buffer + f.Position, bytes, static_cast<size_t>(first));
-  f.Position = static_cast<uint8_t>(f.Position + first);
-  if (f.Position < TextBufferSize) return;
+[[gnu::noinline]] static void PutAcrossBlock(Text& f, const TextLine& line, int32_t count) {
+  memcpy(f.Buffer + f.Position, line.Bytes, TextLineSize);
+  int32_t rest = f.Position + count - TextBufferSize;
+  f.Position = static_cast<uint8_t>(TextBufferSize);  // a full block pending
   HandOn(f);
   if (InOutRes != 0) return;
-  memcpy(f.Buffer, bytes + first, static_cast<size_t>(count - first));
-  f.Position = static_cast<uint8_t>(count - first);
+  memcpy(f.Buffer, f.Buffer + TextBufferSize, TextSpillSize);
+  f.Position = static_cast<uint8_t>(rest);
 }
 
 void WriteLine(Text& f, const TextLine& line) {
@@ -29,13 +29,13 @@ void WriteLine(Text& f, const TextLine& line) {
     return;
   }
   int32_t count = line.Length > TextLineSize ? TextLineSize : line.Length;
-  // Room for the whole array: one copy of fixed size, and the line cannot
-  // complete a block.
-  if (f.Position + TextLineSize < TextBufferSize) {
+  if (f.Position + count < TextBufferSize) {
+    // The line does not complete the block: one copy of fixed size, which
+    // may run into the spill.
     memcpy(f.Buffer + f.Position, line.Bytes, TextLineSize);
     f.Position = static_cast<uint8_t>(f.Position + count);
   } else {
-    PutAcrossBlock(f, line.Bytes, count);
+    PutAcrossBlock(f, line, count);
   }
   if (f.IsDevice && InOutRes == 0) HandOn(f);
 }
