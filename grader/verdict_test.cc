@@ -65,6 +65,9 @@ TEST(Verdict, FileThatCannotBeWritten) {
     chmod(dir.PathOf(c.locked).c_str(), 0444);
     kit_testing::RunOptions options;
     options.as_lower_user = true;
+#ifdef CALL_SCRIPT_COMPANIONS
+    options.companions = {CALL_SCRIPT_COMPANIONS};  // the programs it starts
+#endif
     Outcome got = RunIn(dir, CALL_SCRIPT_BIN, c.calls, options);
     EXPECT_EQ(got.run.exit_code, 5);
     EXPECT_EQ(MaskStopLocation(got.run.out), MaskedStopMessage("005"));

@@ -270,6 +270,9 @@ RunResult RunProgram(const std::string& given_program, const std::string& dir,
     if (lower == nullptr) throw std::runtime_error("no user nobody");
   }
   const std::string program = options.as_lower_user ? ReachableCopy(given_program) : given_program;
+  if (options.as_lower_user) {
+    for (const std::string& companion : options.companions) ReachableCopy(companion);
+  }
   std::vector<std::string> args = {program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env = EnvironmentWith(options.env);

@@ -39,6 +39,9 @@ struct RunOptions {
   // nobody can reach (see ReachableCopy); an ordinary user is refused
   // access by itself and runs the program as it is.
   bool as_lower_user = false;
+  // Programs that the program starts: with as_lower_user under root they
+  // are copied beside its copy, where it must look for them first.
+  std::vector<std::string> companions;
   bool on_terminal = false;               // standard output on a pseudo-terminal
   long file_size_limit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   int interrupt_after_ms = -1;            // send SIGINT this long after start

@@ -6,6 +6,7 @@
 // standard output goes to standard error. A user break is passed to both.
 // It ends as the solution side ended.
 #include <csignal>
+#include <string>
 #include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
@@ -20,6 +21,19 @@ static void PassOn(int signal) {
   for (pid_t child : Children) {
     if (child > 0) kill(child, signal);
   }
+}
+
+// The program of that name beside this one, where a test that runs this
+// one as the lower user copies it; else the one built.
+static const char* Companion(const char* built, std::string& path) {
+  char self[4096];
+  ssize_t size = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (size <= 0) return built;
+  self[size] = '\0';
+  std::string here(self);
+  std::string name(built);
+  path = here.substr(0, here.rfind('/') + 1) + name.substr(name.rfind('/') + 1);
+  return access(path.c_str(), X_OK) == 0 ? path.c_str() : built;
 }
 
 // Runs program with the two pipe ends as handles 3 and 4.
@@ -49,9 +63,11 @@ int main() {
   pass.sa_flags = SA_RESTART;
   sigaction(SIGINT, &pass, nullptr);
 
-  const char* interactor[] = {INTERACTOR_BIN, "--time-limit", "30", "/dev/fd/3", "/dev/fd/4",
-                              nullptr};
-  const char* solution[] = {STUB_CALL_SCRIPT_BIN, nullptr};
+  std::string interactor_path;
+  std::string solution_path;
+  const char* interactor[] = {Companion(INTERACTOR_BIN, interactor_path), "--time-limit", "30",
+                              "/dev/fd/3", "/dev/fd/4", nullptr};
+  const char* solution[] = {Companion(STUB_CALL_SCRIPT_BIN, solution_path), nullptr};
   Children[0] = Start(interactor, requests[0], replies[1], true);
   Children[1] = Start(solution, replies[0], requests[1], false);
   for (int fd : {requests[0], requests[1], replies[0], replies[1]}) close(fd);
