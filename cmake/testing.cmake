@@ -31,3 +31,14 @@ function(kit_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 ${discover_options})
 endfunction()
+
+# kit_heap_counted(<target>)
+#
+# Links the heap counter (testing/heap_counter.cc) into <target>, with the
+# linker sending the allocation functions, tzset, main and _exit through it.
+function(kit_heap_counted target)
+  set(wraps malloc calloc realloc memalign aligned_alloc posix_memalign tzset main _exit)
+  list(TRANSFORM wraps PREPEND "LINKER:--wrap=")
+  target_link_libraries(${target} PRIVATE heap_counter)
+  target_link_options(${target} PRIVATE ${wraps})
+endfunction()

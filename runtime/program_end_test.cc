@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/runtime.h"
+#include "testing/heap_report.h"
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
 
@@ -122,7 +123,10 @@ TEST(EndOfProgram, WholeRunAllocatesNothing) {
   EXPECT_EQ(result.exit_code, 2);
   kit_testing::StopMessage stop = kit_testing::FindStopMessage(result.out);
   EXPECT_EQ(stop.code, 2) << result.out;
-  EXPECT_NE(stop.before.find("\r\nallocations 0\r\n"), std::string::npos) << result.out;
+  EXPECT_NE(stop.before.find("\r\nhandler ran\r\n"), std::string::npos) << result.out;
+  kit_testing::HeapReport heap = kit_testing::ReadHeapReport(result.err);
+  ASSERT_TRUE(heap.found) << result.err;
+  EXPECT_EQ(heap.after_main, 0u) << result.err;
 }
 
 }  // namespace

@@ -1,47 +1,15 @@
-// A program linked with the runtime that counts every heap allocation made
-// after the C++ library's own start-up, while it works through the
-// runtime's operations: files written, read back under another case, a
-// missing file, the generator, a handler. The handler prints the count.
-#include <cstddef>
+// A program linked with the runtime and the heap counter that works
+// through the runtime's operations: files written, read back under another
+// case, a missing file, the generator, a handler. The counter reports on
+// standard error at the end what was allocated from main() on.
 #include <cstdint>
 
 #include "runtime/runtime.h"
 
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
-extern "C" void __libc_free(void* block);
-
-static volatile uint8_t Counting;
-static volatile int32_t Allocations;
-
-extern "C" void* malloc(size_t size) {
-  if (Counting) Allocations = Allocations + 1;
-  return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size) {
-  if (Counting) Allocations = Allocations + 1;
-  return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* block, size_t size) {
-  if (Counting) Allocations = Allocations + 1;
-  return __libc_realloc(block, size);
-}
-
-extern "C" void free(void* block) { __libc_free(block); }
-
-// Runs after the shared libraries have started, before the runtime's
-// start-up.
-__attribute__((constructor)) static void StartCounting() { Counting = 1; }
-
 static Text F;
 
 static void Report() {
-  int32_t seen = Allocations;
-  WriteString(Output, "allocations ");
-  WriteInt(Output, seen);
+  WriteString(Output, "handler ran");
   EndLine(Output);
   CheckIO();
 }

@@ -5,13 +5,15 @@
 // library, when a build loads it, allocates its exception pool there).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
+#include "testing/heap_report.h"
 #include "testing/run_program.h"
 
 namespace {
 
+using kit_testing::HeapReport;
+using kit_testing::ReadHeapReport;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::RunResult;
@@ -25,23 +27,18 @@ void ExpectNoAllocationAfterMain(const std::string& program, const ScratchDir& d
   options.stdin_null = true;
   RunResult run = RunProgram(program, dir.path(), options);
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  std::smatch match;
-  const std::regex report("heap-counter: (\\d+) before main, (\\d+) after main, (\\d+) in tzset");
-  if (!std::regex_search(run.err, match, report)) {
-    ADD_FAILURE() << "no report from the heap counter: " << run.err;
-    return;
-  }
-  EXPECT_EQ(match[2], "0") << run.err;
+  HeapReport report = ReadHeapReport(run.err);
+  ASSERT_TRUE(report.found) << "no report from the heap counter: " << run.err;
+  EXPECT_EQ(report.after_main, 0u) << run.err;
 }
 
 TEST(HeapCheck, TheCounterSeesAllocations) {
   ScratchDir dir;
   RunResult run = RunProgram(ALLOCATES_BIN, dir.path());
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(run.err, match, std::regex("(\\d+) after main, (\\d+) in tzset")))
-      << run.err;
-  EXPECT_EQ(match[1], "1");
-  EXPECT_NE(match[2], "0");
+  HeapReport report = ReadHeapReport(run.err);
+  ASSERT_TRUE(report.found) << run.err;
+  EXPECT_EQ(report.after_main, 1u);
+  EXPECT_NE(report.in_tzset, 0u);
 }
 
 TEST(HeapCheck, ProgramsNeverAllocate) {
