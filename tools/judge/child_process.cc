@@ -68,12 +68,12 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
 // The file actions and attributes of one start, released with it.
 class SpawnPlan {
  public:
-  explicit SpawnPlan(const StartSpec& spec) {
+  explicit SpawnPlan(const StartRequest& request) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
-    const int count = static_cast<int>(spec.fds.size());
+    const int count = static_cast<int>(request.fds.size());
     for (int k = 0; k < count; k++) {
-      int fd = spec.fds[k];
+      int fd = request.fds[k];
       if (fd < 0) {
         posix_spawn_file_actions_addopen(&actions_, k, "/dev/null", O_RDWR, 0);
         continue;
@@ -85,7 +85,7 @@ class SpawnPlan {
       }
       posix_spawn_file_actions_adddup2(&actions_, fd, k);
     }
-    if (!spec.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, spec.dir.c_str());
+    if (!request.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, request.dir.c_str());
     posix_spawn_file_actions_addclosefrom_np(&actions_, count);
 
     sigset_t none, all;
@@ -152,7 +152,7 @@ Overrun OverrunAfter(const ChildRun& run, const Limits& limits) {
   return Overrun::None;
 }
 
-StartSpec::Rlimit CpuBackstop(double time_s) {
+StartRequest::Rlimit CpuBackstop(double time_s) {
   if (time_s <= 0) return {RLIMIT_CPU, {RLIM_INFINITY, RLIM_INFINITY}};
   rlim_t soft = static_cast<rlim_t>(std::ceil(time_s)) + 1;
   return {RLIMIT_CPU, {soft, soft + 1}};
@@ -160,22 +160,22 @@ StartSpec::Rlimit CpuBackstop(double time_s) {
 
 }  // namespace
 
-Started StartProcess(const StartSpec& spec) {
+Started StartProcess(const StartRequest& request) {
   Started started;
-  const std::string& program = spec.argv.at(0);
-  SpawnPlan plan(spec);
+  const std::string& program = request.argv.at(0);
+  SpawnPlan plan(request);
   if (!plan.Ready()) {
     started.error = "cannot run " + program + ": " + std::strerror(errno);
     return started;
   }
-  std::vector<char*> argv = CStrings(spec.argv);
-  std::vector<char*> env = CStrings(spec.env);
+  std::vector<char*> argv = CStrings(request.argv);
+  std::vector<char*> env = CStrings(request.env);
   started.start_ms = NowMs();
   int error = 0;
   {
     StartLock lock;
     error = posix_spawn(&started.pid, program.c_str(), plan.Actions(), plan.Attributes(),
-                        argv.data(), spec.env.empty() ? environ : env.data());
+                        argv.data(), request.env.empty() ? environ : env.data());
     if (error == 0) MarkGroupRunning(started.pid);
   }
   if (error != 0) {
@@ -183,7 +183,7 @@ Started StartProcess(const StartSpec& spec) {
     started.error = "cannot run " + program + ": " + std::strerror(error);
     return started;
   }
-  for (const StartSpec::Rlimit& limit : spec.rlimits) {
+  for (const StartRequest::Rlimit& limit : request.rlimits) {
     if (prlimit(started.pid, static_cast<__rlimit_resource>(limit.resource), &limit.value,
                 nullptr) != 0) {
       started.error = "cannot limit " + program + ": " + std::strerror(errno);
@@ -271,13 +271,13 @@ ChildRun RunChild(const std::string& program, const std::string& dir, const Limi
   }
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
-  StartSpec spec;
-  spec.argv = {program};
-  spec.dir = dir;
-  spec.fds = {-1, out[1], err[1]};
+  StartRequest request;
+  request.argv = {program};
+  request.dir = dir;
+  request.fds = {-1, out[1], err[1]};
   const rlim_t file_size = static_cast<rlim_t>(FileSizeCap);
-  spec.rlimits = {CpuBackstop(limits.time_s), {RLIMIT_FSIZE, {file_size, file_size}}};
-  Started started = StartProcess(spec);
+  request.rlimits = {CpuBackstop(limits.time_s), {RLIMIT_FSIZE, {file_size, file_size}}};
+  Started started = StartProcess(request);
   close(out[1]);
   close(err[1]);
   if (started.pid < 0) {

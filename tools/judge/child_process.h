@@ -36,7 +36,7 @@ struct Limits {
 constexpr long FileSizeCap = 16L << 20;
 
 // What a program is started with.
-struct StartSpec {
+struct StartRequest {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::string dir;                // its working folder; "": the judge's
   // The program's descriptors 0, 1, 2, ...: element k becomes its k (the
@@ -64,7 +64,7 @@ struct Started {
   double start_ms = 0;  // on the monotonic clock, just before the start
   std::string error;
 };
-Started StartProcess(const StartSpec& spec);
+Started StartProcess(const StartRequest& request);
 
 // Up to Cap bytes of a stream from its start, and its last TailCap bytes;
 // the rest is read and dropped, so a program that writes without end costs

@@ -93,11 +93,11 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   if (out_fd >= 0 && err_fd >= 0 && pipe2(requests, O_CLOEXEC) == 0 && pipe2(replies, O_CLOEXEC) == 0) {
     char time_limit[32];
     std::snprintf(time_limit, sizeof time_limit, "%g", setup.limits.wall_s + InteractorGraceS);
-    StartSpec spec;
-    spec.argv = {setup.interactor, "--time-limit", time_limit, "/dev/fd/3", "/dev/fd/4"};
-    spec.dir = folder;
-    spec.fds = {-1, out_fd, err_fd, requests[0], replies[1]};
-    interactor = StartProcess(spec);
+    StartRequest request;
+    request.argv = {setup.interactor, "--time-limit", time_limit, "/dev/fd/3", "/dev/fd/4"};
+    request.dir = folder;
+    request.fds = {-1, out_fd, err_fd, requests[0], replies[1]};
+    interactor = StartProcess(request);
     run.solution.error = interactor.error;
   } else {
     run.solution.error = "cannot make the interactor's pipes or files in " + folder;

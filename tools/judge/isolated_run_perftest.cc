@@ -59,16 +59,16 @@ void BM_TestOnBarePipes(benchmark::State& state) {
       state.SkipWithError("pipe");
       break;
     }
-    judge::StartSpec interactor_spec;
-    interactor_spec.argv = {INTERACTOR_BIN, "/dev/fd/3", "/dev/fd/4"};
-    interactor_spec.dir = folder;
-    interactor_spec.fds = {-1, -1, -1, requests[0], replies[1]};
-    judge::StartSpec solution_spec;
-    solution_spec.argv = {SOLUTION_BIN};
-    solution_spec.dir = folder;
-    solution_spec.fds = {-1, -1, -1, replies[0], requests[1]};
-    judge::Started interactor = judge::StartProcess(interactor_spec);
-    judge::Started solution = judge::StartProcess(solution_spec);
+    judge::StartRequest interactor_request;
+    interactor_request.argv = {INTERACTOR_BIN, "/dev/fd/3", "/dev/fd/4"};
+    interactor_request.dir = folder;
+    interactor_request.fds = {-1, -1, -1, requests[0], replies[1]};
+    judge::StartRequest solution_request;
+    solution_request.argv = {SOLUTION_BIN};
+    solution_request.dir = folder;
+    solution_request.fds = {-1, -1, -1, replies[0], requests[1]};
+    judge::Started interactor = judge::StartProcess(interactor_request);
+    judge::Started solution = judge::StartProcess(solution_request);
     for (int fd : {requests[0], requests[1], replies[0], replies[1]}) close(fd);
     judge::ChildRun solution_run, interactor_run;
     judge::WaitWithLimits(solution, Limits, NotInterrupted, {}, solution_run);
@@ -86,11 +86,11 @@ void BM_EmptySandbox(benchmark::State& state) {
 }
 
 void BM_NoSandbox(benchmark::State& state) {
-  judge::StartSpec spec;
-  spec.argv = {"/bin/true"};
+  judge::StartRequest request;
+  request.argv = {"/bin/true"};
   for (auto _ : state) {
     judge::ChildRun run;
-    judge::WaitWithLimits(judge::StartProcess(spec), Limits, NotInterrupted, {}, run);
+    judge::WaitWithLimits(judge::StartProcess(request), Limits, NotInterrupted, {}, run);
   }
 }
 

@@ -29,7 +29,7 @@ struct ChildSetup {
   const char* dir;
   int fds[MaxFds];
   int fd_count;
-  const LaunchSpec::Limit* limits;
+  const LaunchRequest::Limit* limits;
   size_t limit_count;
   bool drop_root;
   int report;  // the failure's errno goes here
@@ -86,30 +86,30 @@ void CloseAllFrom(int first, int keep) {
 
 }  // namespace
 
-pid_t Launch(const LaunchSpec& spec, std::string& error) {
-  std::vector<std::string> arguments = spec.argv;
+pid_t Launch(const LaunchRequest& request, std::string& error) {
+  std::vector<std::string> arguments = request.argv;
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   char* no_environment[] = {nullptr};
   ChildSetup setup = {arguments[0].c_str(),
                       argv.data(),
-                      spec.clear_environment ? no_environment : nullptr,
-                      spec.dir.empty() ? nullptr : spec.dir.c_str(),
+                      request.clear_environment ? no_environment : nullptr,
+                      request.dir.empty() ? nullptr : request.dir.c_str(),
                       {},
-                      static_cast<int>(spec.fds.size()),
-                      spec.rlimits.data(),
-                      spec.rlimits.size(),
-                      spec.as_nobody_if_root && geteuid() == 0,
+                      static_cast<int>(request.fds.size()),
+                      request.rlimits.data(),
+                      request.rlimits.size(),
+                      request.as_nobody_if_root && geteuid() == 0,
                       -1};
-  if (spec.fds.size() > MaxFds) {
-    error = "too many descriptors for " + spec.argv[0];
+  if (request.fds.size() > MaxFds) {
+    error = "too many descriptors for " + request.argv[0];
     return -1;
   }
-  for (size_t i = 0; i < spec.fds.size(); i++) setup.fds[i] = spec.fds[i];
+  for (size_t i = 0; i < request.fds.size(); i++) setup.fds[i] = request.fds[i];
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
-    error = std::string("cannot run ") + spec.argv[0] + ": " + std::strerror(errno);
+    error = std::string("cannot run ") + request.argv[0] + ": " + std::strerror(errno);
     return -1;
   }
   setup.report = report[1];
@@ -124,7 +124,7 @@ pid_t Launch(const LaunchSpec& spec, std::string& error) {
     fork_errno = exec_errno;
   }
   close(report[0]);
-  if (pid < 0) error = std::string("cannot run ") + spec.argv[0] + ": " + std::strerror(fork_errno);
+  if (pid < 0) error = std::string("cannot run ") + request.argv[0] + ": " + std::strerror(fork_errno);
   return pid;
 }
 

@@ -15,7 +15,7 @@ namespace judge {
 // The user a root judge drops to (nobody).
 constexpr uid_t NobodyId = 65534;
 
-struct LaunchSpec {
+struct LaunchRequest {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::string dir;                // its working folder; "": the judge's
   std::vector<int> fds;           // element k becomes its descriptor k; -1: closed
@@ -31,7 +31,7 @@ struct LaunchSpec {
 // The process's pid; -1 and error set when it cannot be started
 // ("cannot run PROGRAM: No such file or directory"). It is killed when
 // the judge ends.
-pid_t Launch(const LaunchSpec& spec, std::string& error);
+pid_t Launch(const LaunchRequest& request, std::string& error);
 
 }  // namespace judge
 

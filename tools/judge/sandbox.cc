@@ -458,20 +458,20 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   CloseFd(filter.write);
   rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
   rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
-  LaunchSpec spec;
-  spec.argv = BwrapArguments(files, limits, args);
-  spec.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read, filter.read};
-  spec.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
+  LaunchRequest request;
+  request.argv = BwrapArguments(files, limits, args);
+  request.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read, filter.read};
+  request.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
                   {RLIMIT_CORE, {0, 0}},
                   {RLIMIT_NOFILE, {FilesOpenCap, FilesOpenCap}}};
-  spec.clear_environment = true;
-  spec.as_nobody_if_root = true;  // no process of the sandbox is root outside it
+  request.clear_environment = true;
+  request.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   double start_ms = NowMs();
   pid_t pid = -1;
   if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && release.read >= 0 &&
       filter.read >= 0) {
-    pid = Launch(spec, run.error);
+    pid = Launch(request, run.error);
   } else {
     run.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
