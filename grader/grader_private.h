@@ -35,6 +35,9 @@ inline uint8_t& SuspectAt(int32_t i) { return Suspect[i - 1]; }
 
 void Setup();
 // The call lines of the log, each one write statement and its check.
+// PrepareTestLines makes the number texts of the Test lines for suspects
+// 1..n, once the test is read; LogTest needs them.
+void PrepareTestLines(int32_t n);
 void LogInit(int32_t n);
 void LogTest(int32_t i, int32_t j, int32_t x, int32_t y);
 void LogResult(int32_t i);

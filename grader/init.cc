@@ -7,7 +7,10 @@
 using namespace Grader;
 
 void Init(int32_t& n) {
-  if (InitDone == 0) Setup();
+  if (InitDone == 0) {
+    Setup();
+    PrepareTestLines(N);
+  }
   LogInit(N);
   if (ResultDone == 1) Fail(MsgInitAfterResult);
   if (InitDone == 1) Fail(MsgSecondInit);

@@ -1,13 +1,16 @@
 // The grader's call lines "Init(N)", "Test(i,j,x,y)" and "Result(i)", each
-// built whole in a local line and written as one statement. A run logs up
-// to 20000 of them, so they take the runtime's one-step road (WriteLine)
-// rather than a write operation per piece. The longest,
-// "Test(10000,9999,1,1)" with its line end, is 22 bytes.
+// built whole in place in the log's buffer and written as one statement. A
+// run logs up to 20000 of them, so they take the runtime's one-step road
+// (LineRoom, PutLine) rather than a write operation per piece. The longest,
+// "Test(10000,9999,1,1)" with its line end, is 22 bytes; a Result of any
+// number takes at most 21.
 #include <cstring>
 
 #include "grader/grader_private.h"
 
 namespace Grader {
+
+static_assert(sizeof "Result(-2147483648)\r\n" - 1 <= TextLineSize, "every call line fits");
 
 // "00" to "99": the number text is made two digits at a time.
 static const char DigitPairs[] =
@@ -75,45 +78,69 @@ static char* PutFourDigits(char* at, uint32_t value) {
   return PutFrom10000(at, magnitude);
 }
 
-static char* PutComma(char* at, int32_t value) {
-  *at = ',';
-  return PutInt(at + 1, value);
+// The text of each suspect's number with a comma after it, as a Test line
+// holds it: at most six bytes, their count in the top byte. Made for 1..N
+// when the test is read, so that each number of a Test line is one copy of
+// eight bytes. Reset need not clear it: every setup writes what it reads.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text is in the low bytes");
+static uint64_t SuspectText[MaxSuspects + 1];
+
+// The text of i is that of i / 10 with its last digit in place of the
+// comma, then the comma. Entry 0 is no suspect: it holds no digits, the
+// start of 1 to 9. Made by arithmetic alone: bytes stored one by one and
+// then read as a word would wait for the stores at every number.
+void PrepareTestLines(int32_t n) {
+  SuspectText[0] = uint64_t{1} << 56;
+  for (int32_t i = 1; i <= n && i <= MaxSuspects; i++) {
+    uint64_t head = SuspectText[i / 10];
+    uint32_t digits = static_cast<uint32_t>(head >> 56) - 1;  // of i / 10
+    uint64_t text = head & ((uint64_t{1} << 8 * digits) - 1);
+    text |= uint64_t{'0' + static_cast<uint32_t>(i % 10)} << 8 * digits;
+    text |= uint64_t{','} << 8 * (digits + 1);
+    SuspectText[i] = text | uint64_t{digits + 2} << 56;
+  }
 }
 
-// An answer of Test is a kind, 0 or 1: one digit.
-static char* PutAnswer(char* at, int32_t answer) {
-  at[0] = ',';
-  at[1] = static_cast<char>('0' + answer);
-  return at + 2;
+// The eight bytes go down whole; the next piece writes over what is past
+// the text.
+static char* PutSuspectAndComma(char* at, int32_t i) {
+  uint64_t packed = SuspectText[i];
+  memcpy(at, &packed, 8);
+  return at + (packed >> 56);
 }
 
-// The line from its start to "end", written as one statement.
-static void WriteCallLine(TextLine& line, const char* end) {
-  line.Length = static_cast<int32_t>(end - line.Bytes);
-  WriteLine(Output, line);
+// The end of a Test line, "x,y)" and CR LF, in one copy: an answer is a
+// kind, 0 or 1.
+static char* PutAnswersAndEnd(char* at, int32_t x, int32_t y) {
+  uint64_t tail = 0x0A0D29302C30u + static_cast<uint32_t>(x) + (static_cast<uint32_t>(y) << 16);
+  memcpy(at, &tail, 8);
+  return at + 6;
+}
+
+// The line from "start" to "end", written as one statement.
+static void EndCallLine(const char* start, const char* end) {
+  PutLine(Output, start, static_cast<int32_t>(end - start));
+  CheckIO();
 }
 
 // "Init(N)" and "Result(i)": a name and one number.
 template <int Size>
 static void LogOneNumber(const char (&head)[Size], int32_t value) {
-  TextLine line;  // only the bytes up to its length are ever used
-  char* at = PutText(line.Bytes, head);
+  char* start = LineRoom(Output);
+  char* at = PutText(start, head);
   at = PutInt(at, value);
-  WriteCallLine(line, PutText(at, ")\r\n"));
-  CheckIO();
+  EndCallLine(start, PutText(at, ")\r\n"));
 }
 
 void LogInit(int32_t n) { LogOneNumber("Init(", n); }
 
+// Its copies of eight bytes end at most 25 bytes into the room.
 void LogTest(int32_t i, int32_t j, int32_t x, int32_t y) {
-  TextLine line;  // only the bytes up to its length are ever used
-  char* at = PutText(line.Bytes, "Test(");
-  at = PutInt(at, i);
-  at = PutComma(at, j);
-  at = PutAnswer(at, x);
-  at = PutAnswer(at, y);
-  WriteCallLine(line, PutText(at, ")\r\n"));
-  CheckIO();
+  char* start = LineRoom(Output);
+  char* at = PutText(start, "Test(");
+  at = PutSuspectAndComma(at, i);
+  at = PutSuspectAndComma(at, j);
+  EndCallLine(start, PutAnswersAndEnd(at, x, y));
 }
 
 void LogResult(int32_t i) { LogOneNumber("Result(", i); }

@@ -22,8 +22,8 @@ enum : uint8_t {
 
 constexpr int TextNameMax = 79;
 constexpr int TextBufferSize = 128;
-// Room past the block's end, so that WriteLine copies every line in one
-// step of fixed size; nothing in it is ever handed on.
+// Room past the block's end, so that a line built in place (LineRoom) may
+// run over the block; nothing in it is ever handed on.
 constexpr int TextSpillSize = 32;
 
 struct Text {
@@ -76,15 +76,15 @@ void WriteInt(Text& f, int32_t v, int16_t width = 0);
 void EndLine(Text& f);
 void EndWrite(Text& f);
 
-// A whole write statement built in memory, line end included: for programs
-// that write many short lines. WriteLine has the effect of WriteString on
-// its bytes followed by EndWrite, in one step.
+// A whole write statement built in place, line end included: for programs
+// that write many short lines. LineRoom gives TextLineSize bytes to fill:
+// in f's buffer when f takes the write, else a scratch line. PutLine then
+// ends the statement with the first length bytes of that room. The two
+// together have the effect of WriteString on those bytes followed by
+// EndWrite, in one step. Nothing else may use f between them.
 constexpr int TextLineSize = 32;
-struct TextLine {
-  int32_t Length;  // bytes used, at most TextLineSize
-  char Bytes[TextLineSize];
-};
-void WriteLine(Text& f, const TextLine& line);
+char* LineRoom(Text& f);
+void PutLine(Text& f, const char* room, int32_t length);
 
 int32_t ReadInt(Text& f);
 void SkipLine(Text& f);

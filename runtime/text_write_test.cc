@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "runtime/runtime_test_support.h"
@@ -237,11 +238,11 @@ std::ostream& operator<<(std::ostream& os, const LineOutcome& o) {
             << " bytes, closed " << o.closed.size() << " bytes";
 }
 
-// WriteLine against the statement it stands for, WriteString of the same
-// bytes and EndWrite: from every fill of the buffer, on a disk file and a
-// device, with the hand-on going through or failing.
-TEST_F(RuntimeTest, WriteLineIsOneWriteStatement) {
-  auto write = [&](bool whole, int fill, const TextLine& line, uint8_t device, int error) {
+// A line put in place against the statement it stands for, WriteString of
+// the same bytes and EndWrite: from every fill of the buffer, on a disk
+// file and a device, with the hand-on going through or failing.
+TEST_F(RuntimeTest, PutLineIsOneWriteStatement) {
+  auto write = [&](bool in_place, int fill, const std::string& line, uint8_t device, int error) {
     Faults.clear();
     InOutRes = 0;
     Text f{};
@@ -249,10 +250,13 @@ TEST_F(RuntimeTest, WriteLineIsOneWriteStatement) {
     f.IsDevice = device;
     WriteString(f, std::string(static_cast<size_t>(fill), 'f').c_str());
     if (error != 0) FailCall(CallWrite, error);
-    if (whole) {
-      WriteLine(f, line);
+    if (in_place) {
+      char* room = LineRoom(f);
+      memset(room, '#', TextLineSize);  // the room is all the line's to fill
+      memcpy(room, line.data(), line.size());
+      PutLine(f, room, static_cast<int32_t>(line.size()));
     } else {
-      WriteString(f, std::string(line.Bytes, static_cast<size_t>(line.Length)).c_str());
+      WriteString(f, line.c_str());
       EndWrite(f);
     }
     LineOutcome outcome{InOutRes, f.Position, FileBytes("Out.Txt"), ""};
@@ -262,9 +266,8 @@ TEST_F(RuntimeTest, WriteLineIsOneWriteStatement) {
     return outcome;
   };
   for (int length : {1, 22, TextLineSize}) {
-    TextLine line{};
-    for (int k = 0; k < length; k++) line.Bytes[k] = static_cast<char>('a' + k % 26);
-    line.Length = length;
+    std::string line;
+    for (int k = 0; k < length; k++) line += static_cast<char>('a' + k % 26);
     for (uint8_t device : {0, 1}) {
       for (int error : {0, ENOSPC}) {
         for (int fill = 0; fill < TextBufferSize; fill++) {
@@ -278,17 +281,32 @@ TEST_F(RuntimeTest, WriteLineIsOneWriteStatement) {
   }
 }
 
-TEST_F(RuntimeTest, WriteLineRefusesLikeAWrite) {
-  TextLine line{};
-  line.Length = 3;
-  Text f{};
-  CreateOn(f);
+// A line that f does not take is refused as a write would be, and filling
+// its room touches nothing of f: a file open for reading keeps its bytes.
+TEST_F(RuntimeTest, PutLineRefusesLikeAWrite) {
+  auto put = [](Text& f) {
+    char* room = LineRoom(f);
+    memset(room, '#', TextLineSize);
+    PutLine(f, room, 3);
+  };
   Text closed{};
   BindText(closed, "Closed.Txt");
-  WriteLine(closed, line);
+  put(closed);
   EXPECT_EQ(InOutRes, 105);
+
+  InOutRes = 0;
+  Text reading{};
+  OpenOn(reading, "12 34\r\n");
+  ASSERT_EQ(ReadInt(reading), 12);
+  put(reading);
+  EXPECT_EQ(InOutRes, 105);
+  InOutRes = 0;
+  EXPECT_EQ(ReadInt(reading), 34);
+
+  Text f{};
+  CreateOn(f);
   InOutRes = 6;  // pending from an earlier statement
-  WriteLine(f, line);
+  put(f);
   EXPECT_EQ(InOutRes, 6);
   EXPECT_EQ(f.Position, 0);
 }
