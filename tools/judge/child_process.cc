@@ -23,7 +23,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -65,59 +66,81 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   return pointers;
 }
 
-// The file actions and attributes of one start, released with it.
-class SpawnPlan {
- public:
-  explicit SpawnPlan(const StartRequest& request) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawnattr_init(&attributes_);
-    const int count = static_cast<int>(request.fds.size());
-    for (int k = 0; k < count; k++) {
-      int fd = request.fds[k];
-      if (fd < 0) {
-        posix_spawn_file_actions_addopen(&actions_, k, "/dev/null", O_RDWR, 0);
-        continue;
-      }
-      // A source below the count could be overwritten by an earlier dup2.
-      if (fd < count) {
-        fd = fcntl(fd, F_DUPFD_CLOEXEC, count);
-        lifted_.push_back(fd);
-      }
-      posix_spawn_file_actions_adddup2(&actions_, fd, k);
-    }
-    if (!request.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, request.dir.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&actions_, count);
-
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setpgroup(&attributes_, 0);
-    posix_spawnattr_setflags(&attributes_,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-
-  ~SpawnPlan() {
-    for (int fd : lifted_) {
-      if (fd >= 0) close(fd);
-    }
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-
-  SpawnPlan(const SpawnPlan&) = delete;
-  SpawnPlan& operator=(const SpawnPlan&) = delete;
-
-  bool Ready() const { return std::find(lifted_.begin(), lifted_.end(), -1) == lifted_.end(); }
-  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
-  const posix_spawnattr_t* Attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-  std::vector<int> lifted_;
+// Everything the child does between vfork and exec, made ready before:
+// the child shares the judge's memory and stack and may only make system
+// calls. A step that fails leaves its errno and name here, and the child
+// ends at once.
+struct ChildPlan {
+  const char* program;
+  char** argv;
+  char** env;
+  const char* dir;               // nullptr: the judge's own
+  const int* fds;                // fds[k] becomes k; -1: /dev/null
+  int fd_count;
+  const StartRequest::Rlimit* rlimits;
+  int rlimit_count;
+  volatile int error;            // errno of the step that failed; 0: none
+  const char* volatile failed;   // that step: "run" or "limit"
 };
+
+// The child's side: its own group, exactly the descriptors asked for,
+// every signal at its default and none blocked, the limits, then exec.
+[[noreturn]] void BecomeProgram(ChildPlan& plan) {
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  // Some cannot be changed (SIGKILL, the C library's own); exec resets
+  // those that are caught anyway.
+  for (int signal = 1; signal < NSIG; signal++) sigaction(signal, &default_action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  bool ready = setpgid(0, 0) == 0;
+  for (int k = 0; ready && k < plan.fd_count; k++) {
+    int fd = plan.fds[k];
+    if (fd < 0) {
+      fd = open("/dev/null", O_RDWR);
+      ready = fd >= 0 && (fd == k || (dup2(fd, k) == k && close(fd) == 0));
+    } else {
+      ready = dup2(fd, k) == k;  // every source is at fd_count or above
+    }
+  }
+  ready = ready && (plan.dir == nullptr || chdir(plan.dir) == 0);
+  ready = ready && syscall(SYS_close_range, plan.fd_count, ~0u, 0) == 0;
+  if (!ready) {
+    plan.error = errno;
+    plan.failed = "run";
+    _exit(127);
+  }
+  for (int i = 0; i < plan.rlimit_count; i++) {
+    if (setrlimit(static_cast<__rlimit_resource>(plan.rlimits[i].resource),
+                  &plan.rlimits[i].value) != 0) {
+      plan.error = errno;
+      plan.failed = "limit";
+      _exit(127);
+    }
+  }
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(plan.program, plan.argv, plan.env);
+  plan.error = errno;
+  plan.failed = "run";
+  _exit(127);
+}
+
+// vfork rather than posix_spawn: the child runs on this thread's stack, so
+// a start maps and unmaps nothing. posix_spawn maps a stack for every
+// child, and with many jobs those maps and unmaps queue behind one another
+// on the judge's memory lock. The thread's signals are blocked meanwhile,
+// so that no handler of the judge runs in the child.
+pid_t SpawnChild(ChildPlan& plan) {
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pid_t pid = vfork();
+  if (pid == 0) BecomeProgram(plan);
+  int error = errno;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return pid;
+}
 
 // Reads what is there without waiting; false once the pipe is at its end.
 bool Drain(const CapturePipe& pipe) {
@@ -163,36 +186,54 @@ StartRequest::Rlimit CpuBackstop(double time_s) {
 Started StartProcess(const StartRequest& request) {
   Started started;
   const std::string& program = request.argv.at(0);
-  SpawnPlan plan(request);
-  if (!plan.Ready()) {
-    started.error = "cannot run " + program + ": " + std::strerror(errno);
-    return started;
+  // A source below the count could be overwritten by an earlier dup2, and
+  // one equal to its target would keep its close-on-exec flag: each is
+  // lifted above the count first.
+  const int count = static_cast<int>(request.fds.size());
+  std::vector<int> fds = request.fds;
+  std::vector<int> lifted;
+  for (int& fd : fds) {
+    if (fd < 0 || fd >= count) continue;
+    fd = fcntl(fd, F_DUPFD_CLOEXEC, count);
+    if (fd < 0) {
+      started.error = "cannot run " + program + ": " + std::strerror(errno);
+      for (int opened : lifted) close(opened);
+      return started;
+    }
+    lifted.push_back(fd);
   }
   std::vector<char*> argv = CStrings(request.argv);
   std::vector<char*> env = CStrings(request.env);
+  ChildPlan plan = {program.c_str(),
+                    argv.data(),
+                    request.env.empty() ? environ : env.data(),
+                    request.dir.empty() ? nullptr : request.dir.c_str(),
+                    fds.data(),
+                    count,
+                    request.rlimits.data(),
+                    static_cast<int>(request.rlimits.size()),
+                    0,
+                    nullptr};
   started.start_ms = NowMs();
-  int error = 0;
   {
     StartLock lock;
-    error = posix_spawn(&started.pid, program.c_str(), plan.Actions(), plan.Attributes(),
-                        argv.data(), request.env.empty() ? environ : env.data());
-    if (error == 0) MarkGroupRunning(started.pid);
+    started.pid = SpawnChild(plan);
+    if (started.pid > 0) MarkGroupRunning(started.pid);
   }
-  if (error != 0) {
-    started.pid = -1;
-    started.error = "cannot run " + program + ": " + std::strerror(error);
+  int spawn_error = errno;
+  for (int opened : lifted) close(opened);
+  if (started.pid < 0) {
+    started.error = "cannot run " + program + ": " + std::strerror(spawn_error);
     return started;
   }
-  for (const StartRequest::Rlimit& limit : request.rlimits) {
-    if (prlimit(started.pid, static_cast<__rlimit_resource>(limit.resource), &limit.value,
-                nullptr) != 0) {
-      started.error = "cannot limit " + program + ": " + std::strerror(errno);
-      ChildRun ignored;
-      int status = 0;
-      EndGroup(started.pid, status, ignored);
-      started.pid = -1;
-      return started;
-    }
+  if (plan.error != 0) {
+    // The child has ended: its group is struck off and it is reaped.
+    started.error = std::string("cannot ") + plan.failed + " " + program + ": " +
+                    std::strerror(plan.error);
+    ChildRun ignored;
+    int status = 0;
+    EndGroup(started.pid, status, ignored);
+    started.pid = -1;
   }
   return started;
 }

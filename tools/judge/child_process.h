@@ -8,7 +8,7 @@
 // (so the group's number stays taken), the whole group is killed, and then
 // every orphan that is in no other running group is killed and reaped,
 // until none is left; a process that left the group with setsid ends that
-// way too. Children are started with posix_spawn, never fork(), because the
+// way too. Children are started with vfork, never fork(), because the
 // judge runs many threads.
 #ifndef SUSPECTS_TOOLS_JUDGE_CHILD_PROCESS_H
 #define SUSPECTS_TOOLS_JUDGE_CHILD_PROCESS_H
@@ -47,8 +47,7 @@ struct StartRequest {
     int resource;
     rlimit value;
   };
-  // Set with prlimit as soon as the program has been exec'd, before it can
-  // have run for more than an instant: a backstop, not a fence.
+  // Set in the child before the program is exec'd.
   std::vector<Rlimit> rlimits;
   std::vector<std::string> env;   // NAME=VALUE; empty: the judge's own
 };
