@@ -1,15 +1,17 @@
 # How a test program of the kit is declared.
 
 # kit_gtest(<name> [SOURCES <file>...] [LIBRARIES <target>...]
-#           [PROGRAMS <MACRO>=<target>...] [PREFIX <prefix>] [TIMEOUT <seconds>])
+#           [PROGRAMS <MACRO>=<target>...] [PREFIX <prefix>] [TIMEOUT <seconds>]
+#           [FILTER <gtest filter>])
 #
 # A GoogleTest program <name> built from SOURCES (default <name>.cc) with
 # the kit's test support and LIBRARIES. Each program the tests run is
 # named by a macro holding its path (-D<MACRO>="<path of target>") and is
 # built before the test. Its tests are registered with ctest, their names
-# after PREFIX, each with at most TIMEOUT seconds.
+# after PREFIX, each with at most TIMEOUT seconds; with FILTER, only those
+# the filter lets through.
 function(kit_gtest name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT" "SOURCES;LIBRARIES;PROGRAMS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FILTER" "SOURCES;LIBRARIES;PROGRAMS")
   if(NOT arg_SOURCES)
     set(arg_SOURCES ${name}.cc)
   endif()
@@ -25,6 +27,9 @@ function(kit_gtest name)
   set(discover_options)
   if(arg_PREFIX)
     list(APPEND discover_options TEST_PREFIX ${arg_PREFIX})
+  endif()
+  if(arg_FILTER)
+    list(APPEND discover_options TEST_FILTER ${arg_FILTER})
   endif()
   if(arg_TIMEOUT)
     list(APPEND discover_options PROPERTIES TIMEOUT ${arg_TIMEOUT})
