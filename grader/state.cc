@@ -26,6 +26,7 @@ void Reset() {
   ResultDone = 0;
   SetupDone = 0;
   ResultFile = Text{};
+  Verdict = VerdictNone;
 }
 
 }  // namespace Grader
