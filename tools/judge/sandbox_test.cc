@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -83,6 +84,10 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
       {"no memory that no process maps",
        "python3 -c 'import os\ntry: os.memfd_create(\"x\")\nexcept PermissionError: print(\"refused\")'",
        "refused\n"},
+      {"no System V shared memory or message queues",
+       "ipcmk -M 4096 >/dev/null 2>&1 || echo refused; ipcmk -Q >/dev/null 2>&1 || echo refused",
+       "refused\nrefused\n"},
+      {"a cap on open files", "ulimit -n", "256\n"},
       {"nothing else writable",
        "for d in / /dev /dev/shm /sandbox /proc /usr; do (echo x > $d/x) 2>/dev/null && echo $d; done", ""},
       {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init 64 /sandbox/sh -c "},
@@ -238,11 +243,42 @@ TEST_F(Sandbox, CapsFilesAndOutput) {
       "head -c 1000000 /dev/zero; head -c 1000000 /dev/zero >&2");
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_LE(fs::file_size(Kept() + "/big"), 1024u * 1024u);
+  // Each file alone below the cap, together above it: the folder is full.
+  EXPECT_EQ(ShKeepingWork("for i in 1 2 3; do head -c 400000 /dev/zero > s$i 2>/dev/null || echo full; done").out.Text(),
+            "full\n");
   // Each stream whole as it went, a mebibyte, but only its start and end kept.
   for (const judge::Capture* stream : {&run.out, &run.err}) {
     EXPECT_GE(stream->Total(), 1000000u);
     EXPECT_LT(stream->Text().size(), judge::Capture::Cap + judge::Capture::TailCap + 64);
   }
+}
+
+TEST_F(Sandbox, DiesWithTheJudge) {
+  // A judge killed while its solution sleeps: nothing of the sandbox may
+  // stay behind (its orphans come back to this process, the subreaper).
+  pid_t judge_pid = fork();
+  ASSERT_GE(judge_pid, 0);
+  if (judge_pid == 0) {
+    Sh("sleep 30");
+    _exit(0);
+  }
+  auto sleeping = [] {
+    for (pid_t pid : judge::Descendants(getpid())) {
+      if (kit_testing::ReadFileBytes("/proc/" + std::to_string(pid) + "/comm") == "sleep\n") return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 500 && !sleeping(); i++) usleep(10000);
+  ASSERT_TRUE(sleeping()) << "the sandbox did not start";
+  kill(judge_pid, SIGKILL);
+  int status;
+  waitpid(judge_pid, &status, 0);
+  for (int i = 0; i < 500 && !judge::Descendants(getpid()).empty(); i++) {
+    while (waitpid(-1, &status, WNOHANG) > 0) {
+    }
+    usleep(10000);
+  }
+  EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "the sandbox outlived its judge";
 }
 
 TEST_F(Sandbox, EndsAtOnceWhenInterrupted) {
