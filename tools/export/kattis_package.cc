@@ -23,7 +23,7 @@ const char ProblemYaml[] =
 // Kattis sets the time limit from the accepted solutions' times; DOMjudge
 // takes it from here.
 std::string DomjudgeIni() {
-  return "timelimit = " + std::to_string(TimeLimitSeconds) + "\n";
+  return "timelimit = " + std::to_string(task::TimeLimitSeconds) + "\n";
 }
 
 std::string Description(const PackageContent& content, size_t test) {
@@ -58,7 +58,7 @@ const char* SubmissionFolder(Verdict verdict) {
 }  // namespace
 
 void WriteKattisPackage(const PackageContent& content, const PackageFolder& folder) {
-  folder.Write("problem.yaml", ProblemYaml + std::to_string(MemoryLimitMib) + "\n");
+  folder.Write("problem.yaml", ProblemYaml + std::to_string(task::MemoryLimitMib) + "\n");
   folder.Write("domjudge-problem.ini", DomjudgeIni());
   Statement statement = TaskStatement(FactsFor(content, System::Kattis));
   folder.Write("problem_statement/problem.en.tex", LatexText(statement));

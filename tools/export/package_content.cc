@@ -233,7 +233,7 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
 }
 
 StatementFacts FactsFor(const PackageContent& content, System system) {
-  return {system, TimeLimitSeconds, MemoryLimitMib, content.tests[content.sample].test.size.n,
+  return {system, task::TimeLimitSeconds, task::MemoryLimitMib, content.tests[content.sample].test.size.n,
           content.sample_calls};
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/export/statement.h"
-#include "tools/export/task_limits.h"
+#include "tools/task/task_limits.h"
 #include "tools/judge/test_folder.h"
 
 namespace judge_export {

@@ -29,13 +29,13 @@
 #include "interactor/protocol.h"
 #include "runtime/runtime.h"
 #include "tools/export/adaptors/verdict_text.h"
-#include "tools/export/task_limits.h"
+#include "tools/task/task_limits.h"
 
 namespace {
 
 // Longer than CMS lets the user process of this task live (2 TL + 1 s of
 // wall time); a stub connects at the start of its main.
-constexpr int32_t ConnectLimitMs = (2 * judge_export::TimeLimitSeconds + 2) * 1000;
+constexpr int32_t ConnectLimitMs = (2 * task::TimeLimitSeconds + 2) * 1000;
 
 bool CopyTest() {
   int fd = open("Input.Txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
