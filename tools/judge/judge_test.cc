@@ -195,6 +195,13 @@ TEST_F(Judge, LooksUpABareSolutionNameOnPath) {
   ExpectHas(run.out, "2 tests: 2 passed");
 }
 
+TEST_F(Judge, JudgesOneTestFileAsASetOfOne) {
+  kit_testing::RunResult run = Run({SUSPECTS_BIN, TestsDir() + "/02-n5"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ExpectHas(TableRow(run, "02-n5"), "passed");
+  EXPECT_EQ(run.out.find("01-n3-example"), std::string::npos) << run.out;
+}
+
 // What a solution that gives up says on its standard error shows in the row.
 TEST_F(Judge, ShowsWhyASolutionGaveUp) {
   std::string test = "201\r\n0\r\n";
@@ -260,7 +267,9 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
       {"non-executable solution", {dir_.PathOf("not-executable"), TestsDir()}, "not executable"},
       {"missing test folder", {SUSPECTS_BIN, dir_.PathOf("none")}, "does not exist"},
       {"empty test folder", {SUSPECTS_BIN, dir_.PathOf("empty")}, "holds no tests"},
-      {"test folder is a file", {SUSPECTS_BIN, dir_.PathOf("not-executable")}, "not a folder"},
+      {"tests neither a folder nor a file", {SUSPECTS_BIN, "/dev/null"}, "neither a folder of tests nor a test file"},
+      {"a test file the grader refuses", {SUSPECTS_BIN, dir_.PathOf("not-executable")},
+       "test '" + dir_.PathOf("not-executable") + "' is refused by the grader"},
       {"a test that is a folder", {SUSPECTS_BIN, dir_.PathOf("folder-in-set")}, "02-folder' is not a file"},
       {"unknown option", {"--fast", SUSPECTS_BIN, TestsDir()}, "unknown option '--fast'"},
       {"two test folders", {SUSPECTS_BIN, TestsDir(), TestsDir()}, "unexpected argument"},

@@ -16,7 +16,7 @@ const char* const HelpText =
     "Runs SOLUTION, a program linked with the grader, on every test of the\n"
     "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"
     "from the judge's own folder), in name order, each in a fresh folder with\n"
-    "the test as Input.Txt. Prints a table of verdicts, Test calls, times and\n"
+    "the test as Input.Txt (TESTS may also be one test file). Prints a table of verdicts, Test calls, times and\n"
     "peak memory, and a summary.\n"
     "With --isolate, SOLUTION is built with grader_stub instead: it runs in a\n"
     "sandbox (bubblewrap) and talks to the interactor, which referees it from\n"

@@ -17,6 +17,27 @@ namespace fs = std::filesystem;
 
 namespace judge {
 
+namespace {
+
+// A bare name that is no file here is looked up on PATH, as a shell would.
+std::string FoundOnPath(const std::string& name) {
+  std::error_code error;
+  if (name.find('/') != std::string::npos || fs::exists(name, error)) return name;
+  const char* path = std::getenv("PATH");
+  std::string folders = path == nullptr ? "" : path;
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = std::min(folders.find(':', start), folders.size());
+    fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+    if (end > start && fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate.string();
+    }
+    start = end + 1;
+  }
+  return name;
+}
+
+}  // namespace
+
 fs::path OwnFolder() {
   std::error_code error;
   fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -60,6 +81,19 @@ void CheckJsonPath(const std::string& path) {
     throw UsageError("cannot write " + path + ": it is a folder");
   }
   CheckWritableFolder(fs::path(path).parent_path(), path);
+}
+
+void PrepareSolution(Session& session) {
+  const Options& options = session.options;
+  session.programs.solution = CheckedProgram(FoundOnPath(options.solution), "solution");
+  if (options.stopwatch) {
+    fs::path dir = options.stopwatch_dir ? fs::path(*options.stopwatch_dir) : OwnFolder();
+    session.programs.stopwatch_start =
+        CheckedProgram((dir / "stopwatch_start").string(), "stopwatch program");
+    session.programs.stopwatch_read =
+        CheckedProgram((dir / "stopwatch_read").string(), "stopwatch program");
+  }
+  session.limits = {options.time_limit_s, options.memory_limit_mib * 1024};
 }
 
 void PrepareIsolation(Session& session) {

@@ -41,6 +41,11 @@ std::string CheckedProgram(const std::string& path, const std::string& what);
 void CheckWritableFolder(const std::filesystem::path& folder, const std::string& what);
 void CheckJsonPath(const std::string& path);
 
+// The solution of session.options (a bare name looked up on PATH, as a
+// shell would), the stopwatch programs when asked for, and the limits; into
+// session.programs and session.limits. Throws UsageError.
+void PrepareSolution(Session& session);
+
 // The interactor and sandbox_init beside the judge, the sandbox's copies
 // of session.programs.solution, and a first empty sandbox to see that one
 // can be made; into session.isolated. Throws UsageError.

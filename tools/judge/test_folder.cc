@@ -19,7 +19,9 @@ namespace {
 std::vector<std::string> TestNames(const std::string& dir) {
   std::error_code error;
   if (!fs::exists(dir, error)) throw UsageError("test folder '" + dir + "' does not exist");
-  if (!fs::is_directory(dir, error)) throw UsageError("'" + dir + "' is not a folder of tests");
+  if (!fs::is_directory(dir, error)) {
+    throw UsageError("'" + dir + "' is neither a folder of tests nor a test file");
+  }
   std::vector<std::string> names;
   fs::directory_iterator entries(dir, error);
   if (error) throw UsageError("cannot read test folder '" + dir + "': " + error.message());
@@ -36,9 +38,12 @@ std::vector<std::string> TestNames(const std::string& dir) {
 
 std::vector<TestCase> LoadTestSet(const std::string& dir) {
   std::vector<TestCase> tests;
-  for (const std::string& name : TestNames(dir)) {
-    std::string path = (fs::path(dir) / name).string();
-    std::error_code error;
+  std::error_code error;
+  const bool one_file = fs::is_regular_file(dir, error);
+  std::vector<std::string> names =
+      one_file ? std::vector<std::string>{fs::path(dir).filename().string()} : TestNames(dir);
+  for (const std::string& name : names) {
+    std::string path = one_file ? dir : (fs::path(dir) / name).string();
     if (!fs::is_regular_file(path, error)) throw UsageError("test '" + path + "' is not a file");
     std::string reason;
     std::optional<std::string> bytes = ReadWholeFile(path, &reason);
@@ -61,7 +66,9 @@ void RefuseBadTests(const std::vector<TestCase>& tests, const std::string& dir) 
   }
   if (bad == 0) return;
   std::string more = bad == 1 ? "" : " (and " + std::to_string(bad - 1) + " more bad tests)";
-  throw UsageError("test '" + (fs::path(dir) / first->name).string() +
+  std::error_code error;
+  std::string path = fs::is_regular_file(dir, error) ? dir : (fs::path(dir) / first->name).string();
+  throw UsageError("test '" + path +
                    "' is refused by the grader: " + first->problem + more +
                    "; --allow-bad-tests runs such tests anyway");
 }

@@ -25,9 +25,9 @@ struct TestCase {
   TestSize size;
 };
 
-// Every file in dir but those whose names begin with ".", sorted by name.
-// Throws UsageError for a missing or empty folder, an entry that is not a
-// file and a file that cannot be read.
+// Every file in dir but those whose names begin with ".", sorted by name;
+// or, when dir is a file, that one test. Throws UsageError for a missing or
+// empty folder, an entry that is not a file and a file that cannot be read.
 std::vector<TestCase> LoadTestSet(const std::string& dir);
 
 // Throws UsageError naming the first test the grader refuses and why
