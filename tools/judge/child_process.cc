@@ -1,9 +1,12 @@
 // Starting a program and watching it under limits.
 //
-// The time limit is wall time: the watch loop kills the program once it has
-// run longer than the limit, and RLIMIT_CPU, a little above it, stops a
-// program that would spin on even if the judge could not watch it (with many
-// threads it runs out long before the wall time does).
+// The time limit is CPU time, as contest judges count it: the watch loop
+// adds up the CPU time of the program and of every process below it, and
+// kills the group once that is past the limit, so that a run that only
+// waits its turn on a busy machine is not charged for the wait. A separate
+// wall-time limit ends a run that sleeps or blocks, and RLIMIT_CPU, a
+// little above the limit, stops a process that would spin on even if the
+// judge could not watch it.
 //
 // The memory limit is watched rather than imposed. RLIMIT_AS counts address
 // space, and a program built with AddressSanitizer reserves terabytes of it
@@ -13,6 +16,8 @@
 // after the end, the kernel's ru_maxrss from wait4 catches a peak reached
 // between two looks.
 #include "tools/judge/child_process.h"
+
+#include "tools/judge/process_tree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +38,11 @@
 extern char** environ;
 
 namespace judge {
+
+double WallLimitS(const Limits& limits) {
+  if (limits.wall_s >= 0) return limits.wall_s;
+  return limits.time_s > 0 ? DefaultWallLimitS(limits.time_s) : 0;
+}
 
 double NowMs() {
   timespec ts;
@@ -160,17 +170,22 @@ bool Drain(const CapturePipe& pipe) {
 Overrun OverrunNow(pid_t pid, double start_ms, const Limits& limits,
                    const std::atomic<bool>& interrupted) {
   if (interrupted) return Overrun::Interrupted;
-  if (limits.time_s > 0 && NowMs() - start_ms > limits.time_s * 1000.0) return Overrun::Time;
+  if (limits.time_s > 0 && UsageOfTree(pid).cpu_ms > limits.time_s * 1000.0) return Overrun::CpuTime;
+  const double wall_s = WallLimitS(limits);
+  if (wall_s > 0 && NowMs() - start_ms > wall_s * 1000.0) return Overrun::Time;
   if (limits.memory_kib > 0 && ResidentPeakKib(pid) > limits.memory_kib) return Overrun::Memory;
   return Overrun::None;
 }
 
-// The overrun that only the end shows: the CPU backstop's signal, CPU time
-// spent faster than wall time, a peak between two looks.
+// The overrun that only the end shows: the CPU backstop's signal, the CPU
+// time of children the watch could not see, a limit passed between two
+// looks.
 Overrun OverrunAfter(const ChildRun& run, const Limits& limits) {
-  double limit_ms = limits.time_s * 1000.0;
-  if (limits.time_s > 0 && (run.signal == SIGXCPU || run.cpu_ms > limit_ms)) return Overrun::CpuTime;
-  if (limits.time_s > 0 && run.wall_ms > limit_ms) return Overrun::Time;
+  if (limits.time_s > 0 && (run.signal == SIGXCPU || run.cpu_ms > limits.time_s * 1000.0)) {
+    return Overrun::CpuTime;
+  }
+  const double wall_s = WallLimitS(limits);
+  if (wall_s > 0 && run.wall_ms > wall_s * 1000.0) return Overrun::Time;
   if (limits.memory_kib > 0 && run.peak_kib > limits.memory_kib) return Overrun::Memory;
   return Overrun::None;
 }
@@ -290,8 +305,8 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
   for (const CapturePipe& pipe : captures) Drain(pipe);  // what the group wrote last
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  // Killed at the wall limit with more CPU time than that spent: the CPU
-  // time ran out first.
+  // Killed at the wall limit with more than the CPU limit spent (between
+  // two looks, or in children only the end counts): the CPU time ran out.
   if (run.overrun == Overrun::None || run.overrun == Overrun::Time) {
     Overrun after = OverrunAfter(run, limits);
     if (run.overrun == Overrun::None || after == Overrun::CpuTime) run.overrun = after;

@@ -23,10 +23,19 @@
 
 namespace judge {
 
+// The wall-time limit that goes with a CPU-time limit unless one is
+// given: room for a run that waits its turn on a busy machine, not for one
+// that sleeps.
+constexpr double DefaultWallLimitS(double time_s) { return 2 * time_s + 1; }
+
 struct Limits {
-  double time_s = 0;     // wall and CPU time; 0: none
+  double time_s = 0;     // CPU time of the run and all it starts; 0: none
   long memory_kib = 0;   // peak resident memory; 0: none
+  double wall_s = -1;    // wall time; below 0: DefaultWallLimitS(time_s); 0: none
 };
+
+// limits.wall_s, with its default filled in.
+double WallLimitS(const Limits& limits);
 
 // The largest file a program that RunChild starts may write (RLIMIT_FSIZE;
 // past it the kernel ends the program with SIGXFSZ): far above the largest

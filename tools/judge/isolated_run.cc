@@ -77,7 +77,7 @@ std::string InteractorMessage(const ChildRun& interactor, const std::string& fol
 SandboxLimits SandboxLimitsFor(const Limits& limits) {
   SandboxLimits sandbox;
   sandbox.time_s = limits.time_s;
-  sandbox.wall_s = limits.time_s;
+  sandbox.wall_s = WallLimitS(limits);
   sandbox.memory_kib = limits.memory_kib;
   return sandbox;
 }
@@ -119,7 +119,8 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   run.solution = RunInSandbox(setup.sandbox, setup.limits, {}, io, interrupted);
 
   ChildRun interactor_run;
-  Limits grace = {(NowMs() - interactor.start_ms) / 1000.0 + InteractorGraceS, 0};
+  const double grace_s = (NowMs() - interactor.start_ms) / 1000.0 + InteractorGraceS;
+  Limits grace = {0, 0, grace_s};
   WaitWithLimits(interactor, grace, interrupted, {}, interactor_run);
   if (interactor_run.overrun == Overrun::None) run.interactor_exit = interactor_run.exit_code;
 

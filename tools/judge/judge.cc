@@ -85,7 +85,7 @@ int Main(const std::vector<std::string>& args) {
   try {
     judge::Options options = judge::ParseOptions(args);
     if (options.help) {
-      std::fputs(judge::HelpText, stdout);
+      std::fputs(judge::HelpText.c_str(), stdout);
       return 0;
     }
     session = PrepareSession(options);

@@ -2,10 +2,12 @@
 // and the exit status for a passing solution and for each way of failing;
 // --max-n, --keep and the usage errors.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -104,8 +106,8 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
       {TestPrograms + "/judge_names_honest", {},
        {"passed", "\"exit_code\": 0, ", ""},
        {"not passed", "\"exit_code\": 0, ", "1-й подозреваемый - не грабитель!!!"}, 1},
-      {TestPrograms + "/judge_sleeps_past_limit", {"--time-limit", "0.5"},
-       {"time limit", "\"signal\": \"SIGKILL\"", "time limit of 0.5 s"},
+      {TestPrograms + "/judge_sleeps_past_limit", {"--wall-limit", "0.5"},
+       {"time limit", "\"signal\": \"SIGKILL\"", "killed: past the wall-time limit of 0.5 s ("},
        {"time limit", "\"exit_code\": null", "time limit"}, 1},
       {TestPrograms + "/judge_allocates_past_limit", {"--memory-limit", "64"},
        {"memory limit", "\"signal\": \"SIGKILL\"", "memory limit of 64 MiB"},
@@ -274,6 +276,7 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
       {"unknown option", {"--fast", SUSPECTS_BIN, TestsDir()}, "unknown option '--fast'"},
       {"two test folders", {SUSPECTS_BIN, TestsDir(), TestsDir()}, "unexpected argument"},
       {"bad time limit", {"--time-limit", "0", SUSPECTS_BIN}, "--time-limit needs"},
+      {"bad wall limit", {"--wall-limit", "-1", SUSPECTS_BIN}, "--wall-limit needs seconds above 0"},
       {"bad memory limit", {"--memory-limit", "lots", SUSPECTS_BIN}, "--memory-limit needs"},
       {"bad job count", {"-j0", SUSPECTS_BIN}, "-j needs"},
       {"option without its value", {SUSPECTS_BIN, "--max-n"}, "--max-n needs a value"},
@@ -510,13 +513,55 @@ TEST_F(Judge, SaysCpuTimeRanOutWhenManyThreadsSpendIt) {
   EXPECT_EQ(run.exit_code, 1) << run.err;
   std::string row = TableRow(run, "01-n3-example");
   ExpectHas(row, "time limit");
-  ExpectHas(row, "killed: CPU time ran out (");
+  ExpectHas(row, "killed: past the CPU time limit of 3 s (");
+}
+
+// Eight runs that each need half a second of CPU time share one CPU, so
+// that the last of them ends four seconds after the start: the limit is
+// the CPU time a run spends, not the time it waits for a CPU.
+TEST_F(Judge, CountsCpuTimeNotTheWaitForACpu) {
+  fs::remove(TestsDir() + "/01-n3-example");
+  fs::remove(TestsDir() + "/02-n5");
+  const int runs = 8;
+  for (int i = 0; i < runs; i++) AddTest("0" + std::to_string(i) + "-n1", "1\r\n1\r\n");
+  cpu_set_t saved, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the judge and its runs inherit it
+  struct LimitCase {
+    std::string time_limit;
+    std::string verdict;
+    std::string message;
+  };
+  for (const LimitCase& c : {LimitCase{"1", "passed", ""},
+                             LimitCase{"0.3", "time limit", "killed: past the CPU time limit of 0.3 s ("}}) {
+    SCOPED_TRACE(c.time_limit);
+    kit_testing::RunResult run = Run({"-j", std::to_string(runs), "--time-limit", c.time_limit,
+                                      "--wall-limit", "60", "--json", JsonPath(),
+                                      TestPrograms + "/judge_spends_cpu", TestsDir()});
+    double cpu_ms = 0, longest_wall_ms = 0;
+    for (int i = 0; i < runs; i++) {
+      std::string test = JsonTest(Json(), "0" + std::to_string(i) + "-n1");
+      ExpectHas(test, "\"verdict\": \"" + c.verdict + "\"");
+      ExpectHas(test, "\"message\": \"" + c.message);
+      cpu_ms += JsonNumber(test, "cpu_ms");
+      longest_wall_ms = std::max(longest_wall_ms, JsonNumber(test, "wall_ms"));
+    }
+    EXPECT_EQ(run.exit_code, c.verdict == "passed" ? 0 : 1) << run.out << run.err;
+    // One CPU did all the work, so the last run waited for the others.
+    EXPECT_GE(longest_wall_ms, 0.9 * cpu_ms) << Json();
+    if (c.verdict == "passed") {
+      EXPECT_GE(cpu_ms, runs * 500.0) << Json();
+    }
+  }
+  sched_setaffinity(0, sizeof saved, &saved);
 }
 
 TEST_F(Judge, HelpDescribesEveryOption) {
   kit_testing::RunResult run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* option : {"--time-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
+  for (const char* option : {"--time-limit", "--wall-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
                              "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "Exit status"}) {
     ExpectHas(run.out, option);
   }

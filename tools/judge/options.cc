@@ -9,7 +9,7 @@
 
 namespace judge {
 
-const char* const HelpText =
+const std::string HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
     "       judge export cms|kattis DIR [TESTS]   (see judge export --help)\n"
     "\n"
@@ -23,10 +23,14 @@ const char* const HelpText =
     "outside and alone writes the log and the verdict.\n"
     "\n"
     "Options:\n"
-    "  --time-limit SECONDS  kill a run that takes longer (wall or CPU time);\n"
-    "                        verdict \"time limit\" (default 5)\n"
+    "  --time-limit SECONDS  kill a run whose processes together spend more CPU\n"
+    "                        time; verdict \"time limit\" (default " +
+    std::to_string(task::TimeLimitSeconds) + ", the task's)\n"
+    "  --wall-limit SECONDS  kill a run that takes longer on the clock; verdict\n"
+    "                        \"time limit\" (default 2 x the time limit + 1)\n"
     "  --memory-limit MIB    kill a run whose resident memory goes above it;\n"
-    "                        verdict \"memory limit\" (default 256)\n"
+    "                        verdict \"memory limit\" (default " +
+    std::to_string(task::MemoryLimitMib) + ")\n"
     "  -j, --jobs N          run N tests at a time (default: one per core)\n"
     "  --max-n N             skip the tests with more than N suspects\n"
     "  --json FILE           also write the results as JSON to FILE\n"
@@ -84,13 +88,13 @@ int WholeUpTo(const std::string& text, const std::string& name, int max) {
   return value;
 }
 
-double PositiveSeconds(const std::string& text) {
+double PositiveSeconds(const std::string& text, const std::string& name) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
                                       std::chars_format::fixed);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       !(value > 0) || !std::isfinite(value) || value > 86400) {
-    throw UsageError("--time-limit needs seconds above 0 (e.g. 0.5 or 2), not '" + text + "'");
+    throw UsageError(name + " needs seconds above 0 (e.g. 0.5 or 2), not '" + text + "'");
   }
   return value;
 }
@@ -110,7 +114,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
     } else if (Matches(arg, "--time-limit")) {
-      options.time_limit_s = PositiveSeconds(ValueOf(args, i, "--time-limit"));
+      options.time_limit_s = PositiveSeconds(ValueOf(args, i, "--time-limit"), "--time-limit");
+    } else if (Matches(arg, "--wall-limit")) {
+      options.wall_limit_s = PositiveSeconds(ValueOf(args, i, "--wall-limit"), "--wall-limit");
     } else if (Matches(arg, "--memory-limit")) {
       options.memory_limit_mib =
           WholeUpTo(ValueOf(args, i, "--memory-limit"), "--memory-limit", MaxMemoryLimitMib);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/task/task_limits.h"
+
 namespace judge {
 
 // A usage or set-up error: one line for standard error, exit status 2.
@@ -17,8 +19,9 @@ struct UsageError : std::runtime_error {
 struct Options {
   std::string solution;
   std::optional<std::string> tests;           // default: the bundled set
-  double time_limit_s = 5.0;
-  long memory_limit_mib = 256;
+  double time_limit_s = task::TimeLimitSeconds;  // CPU time
+  std::optional<double> wall_limit_s;            // default: DefaultWallLimitS
+  long memory_limit_mib = task::MemoryLimitMib;
   int jobs = 0;                               // 0: one per core
   std::optional<int> max_n;
   std::optional<std::string> json_file;
@@ -31,7 +34,7 @@ struct Options {
   bool help = false;
 };
 
-extern const char* const HelpText;
+extern const std::string HelpText;
 
 // args: the arguments after the program's name. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);

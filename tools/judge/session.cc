@@ -93,7 +93,8 @@ void PrepareSolution(Session& session) {
     session.programs.stopwatch_read =
         CheckedProgram((dir / "stopwatch_read").string(), "stopwatch program");
   }
-  session.limits = {options.time_limit_s, options.memory_limit_mib * 1024};
+  session.limits = {options.time_limit_s, options.memory_limit_mib * 1024,
+                    options.wall_limit_s.value_or(DefaultWallLimitS(options.time_limit_s))};
 }
 
 void PrepareIsolation(Session& session) {

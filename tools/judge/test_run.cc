@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The stopwatch programs end at once; this only guards against a hang.
-const Limits StopwatchLimits = {10.0, 0};
+const Limits StopwatchLimits = {10.0, 0, 10.0};
 
 std::string MakeFolderIn(const fs::path& parent, const char* prefix) {
   std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
@@ -114,14 +114,13 @@ std::string Seconds(double s) {
 // Why the test failed, most telling reason first; "" when it passed cleanly.
 std::string MessageFor(const TestReport& report, const ChildRun& run, const Limits& limits,
                        const LogSummary& log, bool has_log) {
-  if (run.overrun == Overrun::Time) {
-    return "killed: past the time limit of " + Seconds(limits.time_s) + " s";
-  }
-  if (run.overrun == Overrun::CpuTime) {
+  if (run.overrun == Overrun::CpuTime || run.overrun == Overrun::Time) {
     char spent[96];
-    std::snprintf(spent, sizeof spent, "%.0f ms of CPU time in %.0f ms", run.cpu_ms, run.wall_ms);
-    return "killed: CPU time ran out (" + std::string(spent) + ", limit " + Seconds(limits.time_s) +
-           " s)";
+    std::snprintf(spent, sizeof spent, " (%.0f ms of CPU time in %.0f ms)", run.cpu_ms, run.wall_ms);
+    if (run.overrun == Overrun::CpuTime) {
+      return "killed: past the CPU time limit of " + Seconds(limits.time_s) + " s" + spent;
+    }
+    return "killed: past the wall-time limit of " + Seconds(WallLimitS(limits)) + " s" + spent;
   }
   if (run.overrun == Overrun::Memory) {
     return "killed: past the memory limit of " + std::to_string(limits.memory_kib / 1024) + " MiB";
