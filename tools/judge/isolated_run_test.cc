@@ -101,7 +101,7 @@ TEST_F(Isolated, SaysASolutionLinkedWithTheGraderIsNotBuiltForIt) {
   EXPECT_EQ(run.exit_code, 1);
   std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
   ASSERT_FALSE(verdicts.empty());
-  EXPECT_EQ(verdicts[0].verdict, "not passed");
+  EXPECT_EQ(verdicts[0].verdict, "run-time error");  // its grader finds no test
   EXPECT_EQ(verdicts[0].message,
             "the solution said nothing on its channel (was it linked with grader instead of "
             "grader_stub?)");

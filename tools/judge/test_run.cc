@@ -17,6 +17,7 @@
 #include "tools/judge/log_replay.h"
 #include "tools/judge/protocol_log.h"
 #include "tools/judge/shown_text.h"
+#include "tools/judge/verdict_rules.h"
 
 namespace judge {
 
@@ -70,6 +71,18 @@ std::string RunTimeStopMessage(const std::string& out) {
   return at == std::string::npos ? "" : ShownLine(std::string_view(out).substr(at));
 }
 
+// What a program that failed says first on its standard error: the first
+// line, or for a Python traceback its last, which names the error.
+std::string FirstErrorLine(const std::string& err) {
+  std::string_view text = err;
+  if (text.starts_with("Traceback (most recent call last):")) {
+    size_t end = text.find_last_not_of("\r\n");
+    size_t start = end == std::string_view::npos ? 0 : text.find_last_of('\n', end);
+    text = text.substr(start == std::string_view::npos ? 0 : start + 1);
+  }
+  return ShownLine(text);
+}
+
 // "0.05" as printed by stopwatch_read, or none.
 std::optional<double> ParseSeconds(const std::string& line) {
   if (line.empty() || line.find_first_not_of("-0123456789.") != std::string::npos) return {};
@@ -93,16 +106,6 @@ std::string RunStopwatch(const std::string& program, const std::string& folder,
     return name + " exit code " + std::to_string(run.exit_code) + (said.empty() ? "" : ": " + said);
   }
   return "";
-}
-
-Verdict VerdictFrom(const ChildRun& run, const std::optional<std::string>& result_file) {
-  if (run.overrun == Overrun::Time || run.overrun == Overrun::CpuTime) return Verdict::TimeLimit;
-  if (run.overrun == Overrun::Memory) return Verdict::MemoryLimit;
-  if (!result_file) return Verdict::NoVerdict;
-  std::string line = result_file->substr(0, result_file->find_first_of("\r\n"));
-  if (line == Grader::MsgPassed) return Verdict::Passed;
-  if (line == Grader::MsgNotPassed) return Verdict::NotPassed;
-  return Verdict::NoVerdict;
 }
 
 std::string Seconds(double s) {
@@ -133,7 +136,12 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
   std::string stop = RunTimeStopMessage(report.solution_stdout);
   if (!stop.empty()) return stop;
   if (!log.error_line.empty()) return log.error_line;
-  if (run.exit_code != 0) return "exit code " + std::to_string(run.exit_code);
+  if (report.verdict == Verdict::Passed) return ContestNote(run, report.verdict);
+  if (run.exit_code != 0) {
+    std::string said = FirstErrorLine(report.solution_stderr);
+    std::string code = "exit code " + std::to_string(run.exit_code);
+    return said.empty() ? code : said + "; " + code;
+  }
   if (report.verdict == Verdict::NotPassed && has_log) {
     // A solution that gives up says why on its standard error.
     std::string said = ShownLine(report.solution_stderr);
@@ -240,6 +248,7 @@ const char* VerdictText(Verdict verdict) {
     case Verdict::Skipped: return "skipped";
     case Verdict::BadTest: return "bad test";
     case Verdict::LogMismatch: return "log does not match the test";
+    case Verdict::RunTimeError: return "run-time error";
   }
   return "?";
 }
@@ -280,7 +289,8 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
 
   std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
   LogSummary log = ReadProtocolLog(log_bytes.value_or(""));
-  report.verdict = VerdictFrom(run, ReadWholeFile(folder + "/" + Grader::ResultFileName));
+  report.verdict = VerdictOf(run, ReadWholeFile(folder + "/" + Grader::ResultFileName),
+                             runner ? JudgedAs::Isolated : JudgedAs::Plain);
   std::string replay_problem = CrossCheck(test, log_bytes, log, report);
   report.wall_ms = run.wall_ms;
   report.cpu_ms = run.cpu_ms;

@@ -23,6 +23,7 @@ enum class Verdict {
   Skipped,
   BadTest,      // the grader refuses the test (run with --allow-bad-tests)
   LogMismatch,  // "Test is passed!" beside a log the grader did not write
+  RunTimeError, // a crash or an exit code other than 0 (verdict_rules.h)
 };
 
 const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...

@@ -1,0 +1,37 @@
+// The judge's verdict from a run's end and Result.Txt (verdict_rules.h).
+#include "tools/judge/verdict_rules.h"
+
+#include "grader/messages.h"
+
+namespace judge {
+
+namespace {
+
+bool EndedBadly(const ChildRun& run) { return run.signal != 0 || run.exit_code != 0; }
+
+Verdict GraderVerdict(const std::optional<std::string>& result_file) {
+  if (!result_file) return Verdict::NoVerdict;
+  std::string line = result_file->substr(0, result_file->find_first_of("\r\n"));
+  if (line == Grader::MsgPassed) return Verdict::Passed;
+  if (line == Grader::MsgNotPassed) return Verdict::NotPassed;
+  return Verdict::NoVerdict;
+}
+
+}  // namespace
+
+Verdict VerdictOf(const ChildRun& run, const std::optional<std::string>& result_file,
+                  JudgedAs judged_as) {
+  if (run.overrun == Overrun::Time || run.overrun == Overrun::CpuTime) return Verdict::TimeLimit;
+  if (run.overrun == Overrun::Memory) return Verdict::MemoryLimit;
+  Verdict grader = GraderVerdict(result_file);
+  if (!run.started || !EndedBadly(run)) return grader;
+  if (grader == Verdict::Passed && run.signal == 0 && judged_as == JudgedAs::Plain) return grader;
+  return Verdict::RunTimeError;
+}
+
+std::string ContestNote(const ChildRun& run, Verdict verdict) {
+  if (verdict != Verdict::Passed || !run.started || !EndedBadly(run)) return "";
+  return "exit code " + std::to_string(run.exit_code) + ": a run-time error on contest judges";
+}
+
+}  // namespace judge

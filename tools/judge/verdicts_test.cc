@@ -1,0 +1,73 @@
+// One verdict for one run: each ending of verdict_cases/ending.cpp judged
+// in plain mode (linked with the grader) and under --isolate (built with
+// grader_stub) gets the verdict that contest judges give it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Programs = VERDICT_CASES_DIR;
+
+struct Judged {
+  std::string verdict;
+  std::string message;  // a part of the message; "": none at all
+};
+
+struct EndingCase {
+  std::string ending;
+  Judged everywhere;
+  Judged plain;  // where plain mode differs; verdict "": it does not
+};
+
+const EndingCase Endings[] = {
+    {"crashes", {"run-time error", "killed by SIGSEGV"}, {}},
+    {"stops_at_run_time", {"run-time error", "Runtime error 202 at "}, {}},
+    {"stops_3_after_naming_all", {"run-time error", "exit code 3"},
+     {"passed", "exit code 3: a run-time error on contest judges"}},
+    {"prints_on_standard_output", {"passed", ""}, {}},
+    {"reads_standard_input", {"passed", ""}, {}},
+};
+
+std::string JsonTestOf(const std::string& json, const std::string& test) {
+  size_t at = json.find("{\"name\": \"" + test + "\"");
+  return at == std::string::npos ? "" : json.substr(at, json.find('\n', at) - at);
+}
+
+TEST(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
+  kit_testing::ScratchDir dir;
+  fs::create_directory(dir.PathOf("tests"));
+  fs::create_directory(dir.PathOf("tmp"));
+  fs::permissions(dir.PathOf("tmp"), fs::perms::all);
+  dir.Write("tests/01-n3", "3\r\n0\r\n1\r\n1\r\n");
+  dir.Write("tests/02-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
+  for (const EndingCase& c : Endings) {
+    for (bool isolated : {false, true}) {
+      SCOPED_TRACE(c.ending + (isolated ? " under --isolate" : " in plain mode"));
+      const Judged& expected = isolated || c.plain.verdict.empty() ? c.everywhere : c.plain;
+      std::string program =
+          Programs + "/verdict_" + c.ending + (isolated ? "_grader_stub" : "_grader");
+      kit_testing::RunOptions options;
+      options.args = {"--json", dir.PathOf("report.json"), program, dir.PathOf("tests")};
+      if (isolated) options.args.insert(options.args.begin(), "--isolate");
+      options.stdin_null = true;
+      options.env = {"TMPDIR=" + dir.PathOf("tmp")};
+      kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
+      EXPECT_EQ(run.exit_code, expected.verdict == "passed" ? 0 : 1) << run.out << run.err;
+      for (const char* test : {"01-n3", "02-n5"}) {
+        std::string json = JsonTestOf(dir.Read("report.json"), test);
+        EXPECT_NE(json.find("\"verdict\": \"" + expected.verdict + "\""), std::string::npos) << json;
+        std::string message = expected.message.empty() ? "\"message\": \"\"" : expected.message;
+        EXPECT_NE(json.find(message), std::string::npos) << json;
+      }
+    }
+  }
+}
+
+}  // namespace
