@@ -72,36 +72,38 @@ TEST(Examples, PascalSuspectsPassesUpTo200AndRefusesMore) {
 
 struct FailureCase {
   std::string program;
+  std::string verdict;
   std::string message;  // the row's message starts with it
 };
 
-TEST(Stubs, FailingSolutionsAreNotPassedSayingWhy) {
+TEST(Stubs, FailingSolutionsFailSayingWhy) {
   // Suspect 1 is honest, 3 and 5 are robbers.
   kit_testing::ScratchDir tests;
   tests.Write("01-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
   const std::string honest_named = "1-й подозреваемый - не грабитель!!!";
+  const std::string not_passed = "not passed", run_time_error = "run-time error";
   const FailureCase cases[] = {
-      {Built + "/c/names_honest", honest_named},
-      {Built + "/c/names_nobody", "not every robber named"},
-      {Built + "/c/crashes", "Runtime error 217 at SIGSEGV."},
-      {Built + "/c/asks_before_init", "Еще не было вызова Init!"},
-      {Built + "/pascal/names_honest", honest_named},
-      {Built + "/pascal/names_nobody", "not every robber named"},
-      {Built + "/pascal/divides_by_zero", "Runtime error 200 at $"},
-      {Built + "/pascal/raises", "Runtime error 217."},
-      {Built + "/pascal/asks_before_init", "Еще не было вызова Init!"},
-      {Scripts + "/names_honest.py", honest_named},
-      {Scripts + "/names_nobody.py", "not every robber named"},
-      {Scripts + "/raises.py", "Runtime error 217 at raises.py:7 (RuntimeError)."},
-      {Scripts + "/exits_with_code.py", "exit code 3"},
-      {Scripts + "/asks_before_init.py", "Еще не было вызова Init!"},
+      {Built + "/c/names_honest", not_passed, honest_named},
+      {Built + "/c/names_nobody", not_passed, "not every robber named"},
+      {Built + "/c/crashes", run_time_error, "Runtime error 217 at SIGSEGV."},
+      {Built + "/c/asks_before_init", not_passed, "Еще не было вызова Init!"},
+      {Built + "/pascal/names_honest", not_passed, honest_named},
+      {Built + "/pascal/names_nobody", not_passed, "not every robber named"},
+      {Built + "/pascal/divides_by_zero", run_time_error, "Runtime error 200 at $"},
+      {Built + "/pascal/raises", run_time_error, "Runtime error 217."},
+      {Built + "/pascal/asks_before_init", not_passed, "Еще не было вызова Init!"},
+      {Scripts + "/names_honest.py", not_passed, honest_named},
+      {Scripts + "/names_nobody.py", not_passed, "not every robber named"},
+      {Scripts + "/raises.py", run_time_error, "Runtime error 217 at raises.py:7 (RuntimeError)."},
+      {Scripts + "/exits_with_code.py", run_time_error, "exit code 3"},
+      {Scripts + "/asks_before_init.py", not_passed, "Еще не было вызова Init!"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.program);
     kit_testing::RunResult run = Judge({c.program, tests.path()});
     EXPECT_EQ(run.exit_code, 1) << run.err;
     std::string row = Row(run.out, "01-n5");
-    EXPECT_NE(row.find(" not passed "), std::string::npos) << run.out;
+    EXPECT_NE(row.find(" " + c.verdict + " "), std::string::npos) << run.out;
     EXPECT_NE(row.find("  " + c.message), std::string::npos) << row;
   }
 }
