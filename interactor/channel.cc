@@ -1,5 +1,5 @@
-// The interactor's system calls outside the runtime: the channels, the
-// time limit and the capture of standard output.
+// The interactor's system calls outside the runtime: the channels and the
+// time limit (the capture of standard output is in capture.cc).
 #include "interactor/channel.h"
 
 #include <cerrno>
@@ -12,7 +12,6 @@
 #include "runtime/runtime.h"
 
 static volatile sig_atomic_t TimeUp;
-static int CapturedHandle = -1;
 
 static void OnAlarm(int) { TimeUp = 1; }
 
@@ -89,23 +88,6 @@ void ChannelWriteLast(int32_t handle, const char* bytes, int32_t count) {
   if (flags >= 0) fcntl(handle, F_SETFL, flags | O_NONBLOCK);
   ssize_t put = write(handle, bytes, static_cast<size_t>(count));
   (void)put;
-}
-
-void CaptureOutput() {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return;
-  fcntl(ends[0], F_SETFL, O_NONBLOCK);
-  CapturedHandle = ends[0];
-  // Output was opened on standard output with nothing written yet.
-  Output.Handle = ends[1];
-  Output.Position = 0;
-  Output.IsDevice = 0;
-}
-
-int32_t TakeCaptured(char* buffer, int32_t max) {
-  if (CapturedHandle < 0) return 0;
-  ssize_t got = read(CapturedHandle, buffer, static_cast<size_t>(max));
-  return got > 0 ? static_cast<int32_t>(got) : 0;
 }
 
 static void WriteAll(const char* text) {

@@ -1,7 +1,7 @@
 // The in-memory platform: a second implementation of the seam in
 // platform.h, for tests and fuzzers that run a program many times in one
-// process. It is the library runtime_memory, linked instead of the real
-// platform; no program of the kit is built with it.
+// process, and for the CMS manager, which may write no file. It is the
+// library runtime_memory, linked instead of the real platform.
 //
 // Files are held in a fixed table with their names and contents, open
 // files in a table of handles; the standard input is bytes the caller

@@ -24,6 +24,9 @@ import unittest
 
 import yaml
 
+import cms_evaluation
+from cms_evaluation import reachable
+
 JUDGE = os.environ.get("JUDGE", "")
 FIXTURES = os.environ.get("FIXTURES", "")
 EXAMPLES = os.environ.get("EXAMPLES", "")  # the kit's solutions in C, Pascal and Python
@@ -255,13 +258,18 @@ class CmsPackage(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp()
+        cls.work = cms_evaluation.scratch_folder()
         cls.package = export("cms", cls.work, "suspects")
+        # A user process that ends at once, where the boxes can link it.
+        cls.exits_at_once = os.path.join(cls.work, "true")
+        shutil.copy("/bin/true", cls.exits_at_once)
         cls.tests = sorted((int(re.match(r"input(\d+)\.txt$", name).group(1)), name)
                            for name in os.listdir(os.path.join(cls.package, "input")))
         cls.expected = cls.read_expected_outcomes()
         with open(os.path.join(cls.package, "task.yaml")) as f:
-            cls.time_limit = float(yaml.safe_load(f)["time_limit"])
+            task = yaml.safe_load(f)
+        cls.time_limit = float(task["time_limit"])
+        cls.memory_limit = int(task["memory_limit"])
         package_solutions = {}
         for name in cls.expected:
             with open(os.path.join(cls.package, "sol", name), "rb") as f:
@@ -301,50 +309,27 @@ class CmsPackage(unittest.TestCase):
         return os.path.join(folder, "suspects")
 
     def evaluate(self, program, index, sandbox):
-        """One evaluation, with CMS's outcome as the verdict."""
-        fifo_dir = os.path.join(sandbox, "fifo0")
-        manager_dir = os.path.join(sandbox, "manager")
-        user_dir = os.path.join(sandbox, "user")
-        for folder in (fifo_dir, manager_dir, user_dir):
-            os.makedirs(folder)
-        to_manager = os.path.join(fifo_dir, "u0_to_m")
-        to_user = os.path.join(fifo_dir, "m_to_u0")
-        os.mkfifo(to_manager)
-        os.mkfifo(to_user)
-        # Linked, not copied: a file being written in one thread cannot be
-        # started by another thread's child ("text file busy").
-        os.link(os.path.join(self.package, "check", "manager"), os.path.join(manager_dir, "manager"))
-        with open(os.path.join(self.package, "input", "input%d.txt" % index), "rb") as test:
-            manager = subprocess.Popen(["./manager", to_manager, to_user], cwd=manager_dir,
-                                       stdin=test, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        user = subprocess.Popen([program, to_user, to_manager], cwd=user_dir,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        # CMS's wall-time limits: 2 TL + 1 s for the user process, and
-        # max(TL + 1, 10) s for the manager of one user process.
-        user_timed_out = False
-        try:
-            user.wait(timeout=2 * self.time_limit + 1)
-        except subprocess.TimeoutExpired:
-            user.kill()
-            user.wait()
-            user_timed_out = True
-        try:
-            manager_out, manager_err = manager.communicate(timeout=max(self.time_limit + 1, 10))
-        except subprocess.TimeoutExpired:
-            manager.kill()
-            manager.communicate()
-            self.fail("the manager ran past CMS's time limit for it")
-        self.assertEqual(manager.returncode, 0, "the manager failed: " + manager_err.decode("latin-1"))
-        outcome = float(first_line(manager_out))
-        self.assertTrue(0.0 <= outcome <= 1.0)
-        message = first_line(manager_err)
-        self.assertTrue(message and all(0x20 <= b < 0x7F for b in message),
-                        "the manager's message is not one line of ASCII: %r" % manager_err)
+        """One evaluation as CMS runs it (cms_evaluation), with CMS's
+        outcome as the verdict; the manager must have written nothing into
+        its box and must have ended as CMS requires."""
+        reachable(sandbox)
+        run = cms_evaluation.evaluate(
+            sandbox, os.path.join(self.package, "check", "manager"),
+            os.path.join(self.package, "input", "input%d.txt" % index), program,
+            self.time_limit, self.memory_limit)
+        self.assertEqual(run.manager_exit, 0, "the manager failed: " + run.stderr.decode("latin-1"))
+        self.assertEqual(run.box_files, {"manager": os.path.getsize(os.path.join(
+            self.package, "check", "manager")), "input.txt": run.box_files.get("input.txt"),
+            "output.txt": 0, "stdout.txt": run.box_files.get("stdout.txt"),
+            "stderr.txt": run.box_files.get("stderr.txt")}, "the manager wrote into its box")
+        self.assertTrue(0.0 <= run.outcome <= 1.0)
+        self.assertTrue(run.message and all(0x20 <= ord(c) < 0x7F for c in run.message),
+                        "the manager's message is not one line of ASCII: %r" % run.stderr)
         # CMS scores 0 when the user process fails, whatever the manager says.
-        if user_timed_out or user.returncode != 0:
+        outcome = run.outcome
+        if run.user_timed_out or run.user_exit != 0:
             outcome = 0.0
-        return Run(outcome, message, None, grader_files(manager_dir))
+        return Run(outcome, run.message.encode(), None, None)
 
     def outcomes(self, name):
         def one(index):
@@ -412,18 +397,41 @@ class CmsPackage(unittest.TestCase):
     def test_manager_survives_a_user_that_never_opens_its_fifos(self):
         sandbox = tempfile.mkdtemp(dir=self.work)
         try:
-            run = self.evaluate("/bin/true", 0, sandbox)
+            run = self.evaluate(self.exits_at_once, 0, sandbox)
         finally:
             shutil.rmtree(sandbox)
         self.assertEqual(run.verdict, 0.0)
 
-    def test_grader_files_are_the_linked_graders(self):
+    def test_failures_of_the_manager_itself_are_a_line_and_a_non_zero_exit(self):
+        """What CMS takes for its own failure, so that it retries and
+        tells the administrator rather than scoring."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        huge = b"3\r\n0\r\n1\r\n1\r\n" + b" " * (1 << 20)
+        cases = [
+            ([], b"", "usage: manager FROM_USER TO_USER"),
+            ([fifo, os.path.join(folder, "missing")], b"3\r\n0\r\n1\r\n1\r\n", "missing: No such file"),
+            ([fifo, fifo], huge, "cannot hold the test"),
+        ]
+        for args, stdin, message in cases:
+            with self.subTest(args=args, stdin=stdin[:20]):
+                result = subprocess.run([os.path.join(self.package, "check", "manager"), *args],
+                                        input=stdin, capture_output=True, timeout=RUN_TIMEOUT)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertIn(message, result.stderr.decode())
+                self.assertEqual(result.stderr.count(b"\n"), 1)
+        self.assertEqual(os.listdir(folder), ["fifo"])
+
+    def test_outcomes_are_the_linked_graders_verdicts(self):
         for name, linked in LINKED_BUILDS.items():
             for (index, input_name), run in zip(self.tests, self.outcomes(name)):
                 with self.subTest(solution=name, test=input_name):
                     with open(os.path.join(self.package, "input", input_name), "rb") as f:
-                        expected = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
-                    self.assertEqual(run.files, expected)
+                        result = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
+                    passed = first_line(result["Result.Txt"]) == b"Test is passed!"
+                    self.assertEqual(run.verdict, 1.0 if passed else 0.0)
 
 
 class KattisPackage(unittest.TestCase):

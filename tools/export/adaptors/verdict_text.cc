@@ -32,21 +32,27 @@ const ErrorLine ErrorLines[] = {
     {Grader::MsgNamedBeforeEnd, true, "Result named a robber a second time, suspect"},
 };
 
-std::string LastLogLine() {
-  FILE* log = std::fopen(Grader::LogFileName, "rb");
-  if (log == nullptr) return "";
+std::string LastLogLine(const std::string& log) {
   std::string line, last;
-  for (int c; (c = std::fgetc(log)) != EOF;) {
+  for (char c : log) {
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       last = line;
       line.clear();
     } else {
-      line += static_cast<char>(c);
+      line += c;
     }
   }
-  std::fclose(log);
   return line.empty() ? last : line;
+}
+
+std::string LogFile() {
+  FILE* file = std::fopen(Grader::LogFileName, "rb");
+  if (file == nullptr) return "";
+  std::string log;
+  for (int c; (c = std::fgetc(file)) != EOF;) log += static_cast<char>(c);
+  std::fclose(file);
+  return log;
 }
 
 bool EndsWith(const std::string& line, const char* text) {
@@ -62,10 +68,10 @@ std::string NumberBefore(const std::string& line, const char* text) {
   return line.substr(start, end - start);
 }
 
-std::string Why(const InteractorOutcome& outcome) {
+std::string Why(const InteractorOutcome& outcome, const std::string& log) {
   if (outcome.Solution != SolutionFinished) return std::string("the solution failed: ") + outcome.Reason;
   if (outcome.VerdictWritten == 0) return "the solution never called Init";
-  std::string line = LastLogLine();
+  std::string line = LastLogLine(log);
   if (line.empty()) return "Test or Result was called before Init";
   for (const ErrorLine& error : ErrorLines) {
     if (!EndsWith(line, error.text)) continue;
@@ -77,7 +83,9 @@ std::string Why(const InteractorOutcome& outcome) {
 
 }  // namespace
 
-std::string VerdictText(const InteractorOutcome& outcome) {
+std::string VerdictText(const InteractorOutcome& outcome, const std::string& log) {
   if (outcome.VerdictWritten != 0 && outcome.Passed != 0) return Grader::MsgPassed;
-  return std::string(Grader::MsgNotPassed) + " (" + Why(outcome) + ")";
+  return std::string(Grader::MsgNotPassed) + " (" + Why(outcome, log) + ")";
 }
+
+std::string VerdictText(const InteractorOutcome& outcome) { return VerdictText(outcome, LogFile()); }

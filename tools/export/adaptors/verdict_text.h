@@ -9,7 +9,9 @@
 
 #include "interactor/interactor.h"
 
-// Reads the grader's log "Output.Txt" in the current folder.
+// log: the bytes of the grader's protocol log.
+std::string VerdictText(const InteractorOutcome& outcome, const std::string& log);
+// The same with the log read from "Output.Txt" in the current folder.
 std::string VerdictText(const InteractorOutcome& outcome);
 
 #endif
