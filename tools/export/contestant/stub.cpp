@@ -41,7 +41,20 @@ constexpr int StubFailed = 99;  // the grader is missing or failed
   _exit(StubFailed);
 }
 
+// Where the channel is. In a contest package, as above. In the kit's own
+// copy (the build sets this to false there), the kit's judge gives it on
+// descriptors 3 (replies) and 4 (requests).
+constexpr bool ForPackages = true;
+
 void OpenChannels(int argc, char** argv) {
+  if (!ForPackages) {
+    Replies = 3;
+    Requests = 4;
+    if (fcntl(Replies, F_GETFD) < 0 || fcntl(Requests, F_GETFD) < 0) {
+      GiveUp("no grader on descriptors 3 and 4 (run it with judge --isolate)");
+    }
+    return;
+  }
   if (argc >= 3) {
     Replies = open(argv[1], O_RDONLY);
     if (Replies < 0) GiveUp("cannot open the grader's reply channel");
