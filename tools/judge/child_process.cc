@@ -315,6 +315,12 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
 
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
                   const std::atomic<bool>& interrupted) {
+  return RunChild(std::vector<std::string>{program}, dir, limits, interrupted);
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& dir,
+                  const Limits& limits, const std::atomic<bool>& interrupted) {
+  const std::string& program = argv[0];
   ChildRun run;
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
@@ -328,7 +334,7 @@ ChildRun RunChild(const std::string& program, const std::string& dir, const Limi
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
   StartRequest request;
-  request.argv = {program};
+  request.argv = argv;
   request.dir = dir;
   request.fds = {-1, out[1], err[1]};
   const rlim_t file_size = static_cast<rlim_t>(FileSizeCap);

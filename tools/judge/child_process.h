@@ -124,6 +124,9 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
 // run.err.
 ChildRun RunChild(const std::string& program, const std::string& dir, const Limits& limits,
                   const std::atomic<bool>& interrupted);
+// The same with arguments: argv[0] is the program's path.
+ChildRun RunChild(const std::vector<std::string>& argv, const std::string& dir,
+                  const Limits& limits, const std::atomic<bool>& interrupted);
 
 // ---- Process groups and orphans (orphans.cc) -------------------------------
 

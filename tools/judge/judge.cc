@@ -3,6 +3,7 @@
 //
 //   judge [options] SOLUTION [TESTS]
 //   judge export cms|kattis DIR [TESTS]    (tools/export/)
+//   judge task [options] [TASK]            (task_command.h)
 //
 // Exit status 0 when every test that ran passed, 1 when some did not, 2 for
 // a usage or set-up error, found before anything runs.
@@ -24,6 +25,7 @@
 #include "tools/judge/report.h"
 #include "tools/judge/session.h"
 #include "tools/judge/stop_signals.h"
+#include "tools/judge/task_command.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +75,7 @@ struct Subcommand {
 };
 const Subcommand Subcommands[] = {
     {"export", judge_export::ExportMain},
+    {"task", judge::TaskMain},
 };
 
 int Main(const std::vector<std::string>& args) {

@@ -12,6 +12,7 @@ namespace judge {
 const std::string HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
     "       judge export cms|kattis DIR [TESTS]   (see judge export --help)\n"
+    "       judge task [options] [TASK]           (see judge task --help)\n"
     "\n"
     "Runs SOLUTION, a program linked with the grader, on every test of the\n"
     "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"
@@ -101,9 +102,8 @@ double PositiveSeconds(const std::string& text, const std::string& name) {
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
+Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::string>& positional) {
   Options options;
-  std::vector<std::string> positional;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string& arg = args[i];
@@ -146,14 +146,21 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help) return options;
-  if (positional.empty()) throw UsageError("missing SOLUTION (see judge --help)");
-  if (positional.size() > 2) throw UsageError("unexpected argument '" + positional[2] + "'");
-  options.solution = positional[0];
-  if (positional.size() == 2) options.tests = positional[1];
   if (options.keep_all && !options.keep_dir) throw UsageError("--keep-all needs --keep DIR");
   if (options.stopwatch_dir && !options.stopwatch) {
     throw UsageError("--stopwatch-dir needs --stopwatch");
   }
+  return options;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> positional;
+  Options options = ParseOptionList(args, positional);
+  if (options.help) return options;
+  if (positional.empty()) throw UsageError("missing SOLUTION (see judge --help)");
+  if (positional.size() > 2) throw UsageError("unexpected argument '" + positional[2] + "'");
+  options.solution = positional[0];
+  if (positional.size() == 2) options.tests = positional[1];
   return options;
 }
 

@@ -39,6 +39,10 @@ extern const std::string HelpText;
 // args: the arguments after the program's name. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 
+// The options alone, for the judge's commands: the other arguments go
+// into positional, and only the checks between options are made.
+Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::string>& positional);
+
 }  // namespace judge
 
 #endif

@@ -86,6 +86,8 @@ std::string JsonTest(const TestReport& r) {
 
 }  // namespace
 
+std::string JsonStringOf(const std::string& bytes) { return JsonString(bytes); }
+
 Tally TallyOf(const std::vector<TestReport>& reports) {
   Tally tally;
   for (const TestReport& r : reports) {

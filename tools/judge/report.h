@@ -29,6 +29,9 @@ std::string SummaryLine(const std::vector<TestReport>& reports, const std::strin
 
 std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports);
 
+// Bytes as a JSON string, quotes included: always valid UTF-8.
+std::string JsonStringOf(const std::string& bytes);
+
 }  // namespace judge
 
 #endif

@@ -17,9 +17,17 @@ namespace fs = std::filesystem;
 
 namespace judge {
 
-namespace {
 
-// A bare name that is no file here is looked up on PATH, as a shell would.
+fs::path OwnFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : self.parent_path();
+}
+
+std::string KitShared(const std::string& name) {
+  return (OwnFolder() / "../share/suspects-kit" / name).lexically_normal().string();
+}
+
 std::string FoundOnPath(const std::string& name) {
   std::error_code error;
   if (name.find('/') != std::string::npos || fs::exists(name, error)) return name;
@@ -34,18 +42,6 @@ std::string FoundOnPath(const std::string& name) {
     start = end + 1;
   }
   return name;
-}
-
-}  // namespace
-
-fs::path OwnFolder() {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path() : self.parent_path();
-}
-
-std::string KitShared(const std::string& name) {
-  return (OwnFolder() / "../share/suspects-kit" / name).lexically_normal().string();
 }
 
 std::string CheckedProgram(const std::string& path, const std::string& what) {
@@ -93,8 +89,12 @@ void PrepareSolution(Session& session) {
     session.programs.stopwatch_read =
         CheckedProgram((dir / "stopwatch_read").string(), "stopwatch program");
   }
-  session.limits = {options.time_limit_s, options.memory_limit_mib * 1024,
-                    options.wall_limit_s.value_or(DefaultWallLimitS(options.time_limit_s))};
+  session.limits = LimitsOf(options);
+}
+
+Limits LimitsOf(const Options& options) {
+  return {options.time_limit_s, options.memory_limit_mib * 1024,
+          options.wall_limit_s.value_or(DefaultWallLimitS(options.time_limit_s))};
 }
 
 void PrepareIsolation(Session& session) {
@@ -103,7 +103,8 @@ void PrepareIsolation(Session& session) {
   std::string init = CheckedProgram((OwnFolder() / "sandbox_init").string(), "sandbox program");
   try {
     setup.sandbox = PrepareSandboxFiles(init, session.programs.solution);
-    AddScriptSupport(setup.sandbox, session.programs.solution, KitShared("stubs"));
+    AddScriptSupport(setup.sandbox, session.programs.solution,
+                     session.stubs.empty() ? KitShared("stubs") : session.stubs);
   } catch (const std::runtime_error& error) {
     RemoveSandboxFiles(setup.sandbox);
     throw UsageError(error.what());

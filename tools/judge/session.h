@@ -24,6 +24,7 @@ struct Session {
   Limits limits;
   std::vector<TestCase> tests;
   std::optional<IsolatedSetup> isolated;  // with --isolate
+  std::string stubs;  // the language stubs a script's sandbox takes; "": the kit's
 };
 
 // The folder of the judge's own program.
@@ -31,6 +32,10 @@ std::filesystem::path OwnFolder();
 
 // The kit's shared files, in the build tree as under an install prefix.
 std::string KitShared(const std::string& name);
+
+// A bare name that is no file here looked up on PATH, as a shell would;
+// the name itself when it is not found there.
+std::string FoundOnPath(const std::string& name);
 
 // An executable program at path, made absolute (the runs change folder).
 // Throws UsageError naming `what` when it is missing or cannot run.
@@ -45,6 +50,9 @@ void CheckJsonPath(const std::string& path);
 // shell would), the stopwatch programs when asked for, and the limits; into
 // session.programs and session.limits. Throws UsageError.
 void PrepareSolution(Session& session);
+
+// The limits the options set, defaults filled in.
+Limits LimitsOf(const Options& options);
 
 // The interactor and sandbox_init beside the judge, the sandbox's copies
 // of session.programs.solution, and a first empty sandbox to see that one

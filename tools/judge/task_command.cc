@@ -1,0 +1,213 @@
+// judge task: reads and checks the task folder, builds every solution in a
+// scratch build folder, judges every (solution, test) pair under
+// --isolate in one pool of jobs, and prints the matrix.
+#include "tools/judge/task_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/judge/files.h"
+#include "tools/judge/options.h"
+#include "tools/judge/progress.h"
+#include "tools/judge/session.h"
+#include "tools/judge/stop_signals.h"
+#include "tools/judge/task_report.h"
+
+namespace fs = std::filesystem;
+
+namespace judge {
+
+const char* const TaskHelpText =
+    "Usage: judge task [options] [TASK]\n"
+    "\n"
+    "Judges every solution of the task folder TASK (default: the current\n"
+    "folder) over every test of TASK/tests, each in the sandbox against the\n"
+    "interactor (as judge --isolate), and holds each to the rule of its\n"
+    "folder under TASK/solutions:\n"
+    "  accepted/             must pass every test\n"
+    "  wrong_answer/         must get \"not passed\" on some test, with no\n"
+    "                        limit or run-time error anywhere\n"
+    "  time_limit_exceeded/  must hit the time limit on some test, and\n"
+    "                        otherwise pass\n"
+    "  run_time_error/       must end with a run-time error (or no verdict)\n"
+    "                        on some test, and otherwise pass\n"
+    "A solution is a source (.cpp or .cc C++, .c C, .pas Pascal, .py Python\n"
+    "3), a folder of sources of one program, or a ready program. Sources are\n"
+    "built with the kit's stub of their language, as contests build them:\n"
+    "  g++ -std=gnu++17 -O2 -pipe -static    gcc -std=gnu11 -O2 -pipe -static\n"
+    "  fpc -O2                               Python: run with the Python stub\n"
+    "\n"
+    "Options (as for judge):\n"
+    "  --time-limit SECONDS  CPU time per test (default: the task's, 2)\n"
+    "  --wall-limit SECONDS  wall time per test (default: 2 x the time limit + 1)\n"
+    "  --memory-limit MIB    per test (default 256)\n"
+    "  -j, --jobs N          runs at a time (default: one per core)\n"
+    "  --json FILE           also write the results as JSON to FILE\n"
+    "  --keep DIR            keep the folders of the runs that did not pass in\n"
+    "                        DIR/<solution>/<test name>\n"
+    "  --keep-all            with --keep: keep the folders of all runs\n"
+    "  --allow-bad-tests     run the tests that the grader refuses too\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Exit status: 0 when every solution matches its folder's rule, 1 when one\n"
+    "does not, 2 for a usage or set-up error (nothing is run then).\n";
+
+namespace {
+
+// What a run of the command holds: the task, a session per solution that
+// built, and the scratch build folder.
+struct TaskRun {
+  Options options;
+  TaskFolder task;
+  std::string build_folder;
+  TaskResults results;
+  std::vector<Session> sessions;  // one per solution; those that did not build have none
+  std::vector<size_t> session_of; // index into sessions, or npos
+
+  ~TaskRun() {
+    for (const Session& session : sessions) {
+      if (session.isolated) RemoveSandboxFiles(session.isolated->sandbox);
+    }
+    std::error_code error;
+    if (!build_folder.empty()) fs::remove_all(build_folder, error);
+  }
+};
+
+Options ParseTaskOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> positional;
+  Options options = ParseOptionList(args, positional);
+  if (options.help) return options;
+  if (options.stopwatch) throw UsageError("judge task does not take --stopwatch");
+  if (options.max_n) throw UsageError("judge task does not take --max-n");
+  if (positional.size() > 1) throw UsageError("unexpected argument '" + positional[1] + "'");
+  options.tests = positional.empty() ? "." : positional[0];
+  options.isolate = true;
+  return options;
+}
+
+std::string MakeBuildFolder() {
+  std::string pattern = (fs::temp_directory_path() / "judge-task-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw UsageError("cannot make a build folder in " + fs::temp_directory_path().string());
+  }
+  return pattern;
+}
+
+void Prepare(TaskRun& run) {
+  const Options& options = run.options;
+  run.task = ReadTaskFolder(*options.tests, options.allow_bad_tests);
+  CheckCompilers(run.task.solutions);
+  if (options.json_file) CheckJsonPath(*options.json_file);
+  if (options.keep_dir) {
+    std::error_code error;
+    fs::create_directories(*options.keep_dir, error);
+    CheckWritableFolder(*options.keep_dir, "into --keep folder " + *options.keep_dir);
+  }
+  CheckedProgram((OwnFolder() / "interactor").string(), "interactor");
+  run.results.task = *options.tests;
+  run.results.limits = LimitsOf(options);
+  for (const TestCase& test : run.task.tests) run.results.tests.push_back(test.name);
+  run.build_folder = MakeBuildFolder();
+}
+
+// Builds every solution, all at once as jobs allow.
+void BuildAll(TaskRun& run) {
+  const size_t count = run.task.solutions.size();
+  run.results.solutions.resize(count);
+  std::string stubs = KitShared("stubs");
+  Progress progress(count, "builds");
+  RunJobs(count, JobCount(run.options), [&](size_t i) {
+    SolutionResult& result = run.results.solutions[i];
+    result.solution = run.task.solutions[i];
+    result.build = BuildSolution(result.solution, i, run.build_folder, stubs, StopRequested);
+    progress.Done(!result.build.ok);
+  });
+  progress.Clear();
+}
+
+// A sandbox for each solution that built. Throws UsageError.
+void PrepareSessions(TaskRun& run) {
+  run.session_of.assign(run.results.solutions.size(), std::string::npos);
+  run.sessions.reserve(run.results.solutions.size());
+  for (size_t i = 0; i < run.results.solutions.size(); i++) {
+    const SolutionResult& result = run.results.solutions[i];
+    if (!result.build.ok) continue;
+    Session session;
+    session.options = run.options;
+    if (run.options.keep_dir) session.options.keep_dir = *run.options.keep_dir + "/" + result.solution.name;
+    session.limits = run.results.limits;
+    session.stubs = result.build.stubs;
+    session.programs.solution = CheckedProgram(result.build.program, "solution " + result.solution.name);
+    PrepareIsolation(session);
+    if (session.options.keep_dir) {
+      std::error_code error;
+      fs::create_directories(*session.options.keep_dir, error);
+    }
+    run.session_of[i] = run.sessions.size();
+    run.sessions.push_back(std::move(session));
+  }
+}
+
+// Every (solution, test) pair in one pool of jobs.
+void JudgeMatrix(TaskRun& run) {
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < run.results.solutions.size(); i++) {
+    if (run.session_of[i] == std::string::npos) continue;
+    rows.push_back(i);
+    run.results.solutions[i].tests.resize(run.task.tests.size());
+  }
+  const size_t tests = run.task.tests.size();
+  Progress progress(rows.size() * tests, "runs");
+  RunJobs(rows.size() * tests, JobCount(run.options), [&](size_t job) {
+    size_t row = rows[job / tests], test = job % tests;
+    TestReport report = JudgeOne(run.sessions[run.session_of[row]], run.task.tests[test]);
+    progress.Done(Failed(report));
+    run.results.solutions[row].tests[test] = std::move(report);
+  });
+  progress.Clear();
+}
+
+bool ColourWanted() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return isatty(1) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
+}  // namespace
+
+int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folder*/) {
+  TaskRun run;
+  try {
+    run.options = ParseTaskOptions(args);
+    if (run.options.help) {
+      std::fputs(TaskHelpText, stdout);
+      return 0;
+    }
+    Prepare(run);
+    BuildAll(run);
+    if (!StopRequested) PrepareSessions(run);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "judge task: %s\n", error.what());
+    return 2;
+  }
+  if (!StopRequested) JudgeMatrix(run);
+  ReapAllOrphans();
+  if (StopRequested) {
+    std::fprintf(stderr, "judge task: interrupted by %s\n", SignalAbbreviation(StopSignal).c_str());
+    return 128 + StopSignal;
+  }
+  std::fputs(MatrixText(run.results, ColourWanted()).c_str(), stdout);
+  std::fflush(stdout);
+  if (run.options.json_file) {
+    try {
+      WriteFileWhole(*run.options.json_file, TaskJsonText(run.results));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "judge task: %s\n", error.what());
+      return 2;
+    }
+  }
+  return AllAsExpected(run.results) ? 0 : 1;
+}
+
+}  // namespace judge

@@ -1,0 +1,71 @@
+// The folder rules: which cells a row may show, and which one it must.
+#include "tools/judge/task_results.h"
+
+#include <algorithm>
+
+namespace judge {
+
+namespace {
+
+struct FolderRule {
+  Expectation expectation;
+  char required;        // a cell the row must have; 0: none
+  const char* allowed;  // the cells it may have besides passes and bad tests
+  const char* text;
+  const char* missing;
+};
+const FolderRule FolderRules[] = {
+    {Expectation::Accepted, 0, "", "must pass every test", ""},
+    {Expectation::WrongAnswer, 'W', "W",
+     "must get \"not passed\" on some test, with no limit or run-time error anywhere",
+     "no test ended \"not passed\""},
+    {Expectation::TimeLimitExceeded, 'T', "T",
+     "must hit the time limit on some test, and otherwise pass", "no test hit the time limit"},
+    {Expectation::RunTimeError, 'R', "R",
+     "must end with a run-time error (or no verdict) on some test, and otherwise pass",
+     "no test ended with a run-time error"},
+};
+
+const FolderRule& RuleOf(Expectation expectation) {
+  for (const FolderRule& rule : FolderRules) {
+    if (rule.expectation == expectation) return rule;
+  }
+  return FolderRules[0];
+}
+
+}  // namespace
+
+char CellOf(const TestReport& r) {
+  switch (r.verdict) {
+    case Verdict::Passed: return '.';
+    case Verdict::TimeLimit: return 'T';
+    case Verdict::MemoryLimit: return 'M';
+    case Verdict::NoVerdict: return 'R';
+    case Verdict::BadTest: return 'B';
+    case Verdict::Skipped: return '-';
+    case Verdict::RunTimeError: return 'R';
+    case Verdict::NotPassed:
+    case Verdict::LogMismatch: return 'W';
+  }
+  return '?';
+}
+
+const char* RuleText(Expectation expectation) { return RuleOf(expectation).text; }
+
+RuleCheck CheckRule(const SolutionResult& result) {
+  RuleCheck check;
+  if (!result.build.ok) return check;
+  const FolderRule& rule = RuleOf(result.solution.expected);
+  bool required_seen = rule.required == 0;
+  for (size_t k = 0; k < result.tests.size(); k++) {
+    char cell = CellOf(result.tests[k]);
+    if (cell == rule.required) required_seen = true;
+    bool allowed = cell == '.' || cell == 'B' || std::string(rule.allowed).find(cell) != std::string::npos;
+    if (!allowed) check.breaking.push_back(k);
+  }
+  if (!required_seen) check.missing = rule.missing;
+  check.matches = required_seen && check.breaking.empty();
+  return check;
+}
+
+}  // namespace judge
