@@ -103,7 +103,7 @@ TEST_F(Task, PassesWhenEverySolutionMatchesItsFolder) {
   EXPECT_TRUE(run.out.ends_with("\n4 solutions: 4 as expected, 0 not\n")) << run.out;
 
   std::string json = dir_.Read("report.json");
-  ExpectHas(json, "{\"task\": \"" + TaskDir() + "\", \"limits\": {\"time_s\": 0.5, \"memory_mib\": 256},");
+  ExpectHas(json, "{\"task\": \"" + TaskDir() + "\", \"limits\": {\"time_s\": 0.5, \"wall_s\": 2.0, \"memory_mib\": 256},");
   ExpectHas(json, "{\"name\": \"accepted/suspects_linear.cpp\", \"expected\": \"accepted\", "
                   "\"language\": \"cpp\", \"compile\": {\"ok\": true, \"message\": \"\"}, "
                   "\"matches\": true,");
