@@ -4,7 +4,6 @@
 // statement as PDF (and Markdown) in statement/, and the contestants'
 // files in att/.
 #include "tools/export/packages.h"
-#include "tools/export/pdf_text.h"
 
 namespace judge_export {
 
@@ -81,7 +80,7 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
   folder.Write("sol/expected_outcomes.txt", ExpectedOutcomes(content));
 
   Statement statement = TaskStatement(FactsFor(content, System::Cms));
-  folder.Write("statement/statement.pdf", PdfFromText(PlainText(statement)));
+  folder.Write("statement/statement.pdf", PdfText(statement));
   folder.Write("statement/statement.md", MarkdownText(statement));
 }
 

@@ -144,6 +144,7 @@ int ExportMain(const std::vector<std::string>& args, const fs::path& judge_folde
   try {
     request = ParseRequest(args, judge_folder);
     CheckTarget(request);
+    CheckStatementFonts();
     std::vector<judge::TestCase> tests = judge::LoadTestSet(request.tests);
     judge::RefuseBadTests(tests, request.tests);
     if (request.system == System::Kattis) CheckTestNames(tests);

@@ -73,8 +73,8 @@ EXAMPLE_TEST = "03-n3-example"
 Run = collections.namedtuple("Run", "verdict message validator_first files")
 
 
-def run_judge(*args):
-    return subprocess.run([JUDGE, *args], stdin=subprocess.DEVNULL,
+def run_judge(*args, env=None):
+    return subprocess.run([JUDGE, *args], stdin=subprocess.DEVNULL, env=env,
                           capture_output=True, timeout=300)
 
 
@@ -109,20 +109,42 @@ def is_static_elf(path):
     return all(struct.unpack_from("<I", data, phoff + i * phentsize)[0] != 3 for i in range(phnum))
 
 
-def check_pdf(test, path):
-    """A PDF whose cross-reference table points at its objects."""
-    with open(path, "rb") as f:
-        pdf = f.read()
-    test.assertTrue(pdf.startswith(b"%PDF-1."))
-    test.assertTrue(pdf.rstrip().endswith(b"%%EOF"))
-    xref = int(pdf.rsplit(b"startxref", 1)[1].split()[0])
-    test.assertTrue(pdf[xref:].startswith(b"xref"))
-    lines = pdf[xref:].split(b"\n")
-    count = int(lines[1].split()[1])
-    for number in range(1, count):
-        offset = int(lines[2 + number].split()[0])
-        test.assertTrue(pdf[offset:].startswith(b"%d 0 obj" % number), "object %d" % number)
-    test.assertIn(b"(Suspects)", pdf)
+def words(text):
+    return re.findall(r"[A-Za-z0-9]+", text)
+
+
+def spaced(text):
+    """The text with each run of white space one space."""
+    return " ".join(text.split())
+
+
+def check_statement_pdf(test, path, markdown, limits):
+    """The typeset statement, read back with poppler: every word of the
+    Markdown in order, every font embedded, the example (the code after
+    its heading) on one page, and the limits in the given words."""
+    pages = poppler(["pdftotext", "-layout", path, "-"]).split("\f")[:-1]
+    test.assertTrue(pages)
+    have, at = words("\n".join(pages)), 0
+    for word in words(markdown):
+        test.assertIn(word, have[at:], "the PDF lacks the Markdown's text from %r on" % word)
+        at = have.index(word, at) + 1
+    fonts = poppler(["pdffonts", path]).splitlines()[2:]
+    test.assertTrue(fonts)
+    for font in fonts:
+        test.assertEqual(font.split()[-5], "yes", "not embedded: " + font)
+    example = markdown.split("## Example\n", 1)[1].split("```\n")[1].splitlines()
+    (page,) = [p for p in pages if "Example" in [line.strip() for line in p.splitlines()]]
+    for line in example:
+        test.assertIn(spaced(line), spaced(page), "the example is not on one page")
+    for limit in limits:
+        test.assertIn(limit, spaced("\n".join(pages)))
+
+
+def poppler(command):
+    result = subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT)
+    if result.returncode != 0:
+        raise AssertionError(" ".join(command) + " failed:\n" + result.stderr.decode())
+    return result.stdout.decode()
 
 
 def grader_files(folder):
@@ -218,6 +240,18 @@ class ExportCommand(unittest.TestCase):
                 self.assertEqual(os.listdir(self.path("full")), ["file"])
         self.assertEqual(sorted(os.listdir(self.dir)),
                          ["full", "kattis-tests", "plain-file", "tests"], "nothing left beside DIR")
+
+    def test_a_machine_without_the_statements_fonts(self):
+        # fontconfig set to look in no folder: no font at all.
+        with open(self.path("fonts.conf"), "w") as f:
+            f.write('<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n'
+                    % self.path("font-cache"))
+        env = dict(os.environ, FONTCONFIG_FILE=self.path("fonts.conf"))
+        result = run_judge("export", "cms", self.path("out"), env=env)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("fonts-dejavu-core", result.stderr.decode())
+        self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+        self.assertFalse(os.path.exists(self.path("out")))
 
     def test_empty_folder_is_filled_and_nothing_is_left_beside_it(self):
         os.makedirs(self.path("suspects"))
@@ -363,7 +397,11 @@ class CmsPackage(unittest.TestCase):
         self.assertEqual(len(gen_tests), n)
         for path in ["sol/stub.cpp", "sol/grader.h", "att/grader.h", "statement/statement.pdf"]:
             self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
-        check_pdf(self, os.path.join(self.package, "statement", "statement.pdf"))
+        with open(os.path.join(self.package, "statement", "statement.md")) as f:
+            markdown = f.read()
+        check_statement_pdf(self, os.path.join(self.package, "statement", "statement.pdf"), markdown,
+                            ["Time limit %g s" % float(task["time_limit"]),
+                             "Memory limit %d MiB" % task["memory_limit"]])
         manager = os.path.join(self.package, "check", "manager")
         self.assertTrue(os.access(manager, os.X_OK))
         if os.environ.get("MANAGER_STATIC") == "1":
@@ -619,7 +657,12 @@ class KattisPackage(unittest.TestCase):
                      "submissions/wrong_answer/names_honest/names_honest.cpp"]:
             self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
         with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
-            self.assertIn("DOMjudge", f.read())
+            latex = f.read()
+        self.assertIn("DOMjudge", latex)
+        self.assertIn("\\textbf{Memory limit} & %d MiB \\\\" % problem["limits"]["memory"], latex)
+        with open(os.path.join(self.package, "domjudge-problem.ini")) as f:
+            seconds = float(re.search(r"^timelimit = (.*)$", f.read(), re.M).group(1))
+        self.assertIn("\\textbf{Time limit} & %g s" % seconds, latex)
 
     def test_input_validator(self):
         def validate(data):
