@@ -170,12 +170,6 @@ Request ParseArguments(const std::vector<std::string>& args) {
   return request;
 }
 
-std::string InputText(int n, const gentest::Kinds& kinds) {
-  std::string text = std::to_string(n) + "\r\n";
-  for (int kind : kinds) text += kind == 1 ? "1\r\n" : "0\r\n";
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +186,7 @@ int main(int argc, char** argv) {
         request.robbers_at
             ? gentest::RobbersAt(request.n, *request.robbers_at)
             : gentest::PlaceRobbers(request.n, *request.robbers, request.placement, request.seed);
-    std::string text = InputText(request.n, kinds);
+    std::string text = gentest::TestText(kinds);
     // The grader must accept what gentest writes, and read these kinds.
     input_reader::Reading reading = input_reader::ReadInput(text);
     if (reading.outcome != input_reader::Outcome::Accepted ||
