@@ -13,6 +13,7 @@ const std::string HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
     "       judge export cms|kattis DIR [TESTS]   (see judge export --help)\n"
     "       judge task [options] [TASK]           (see judge task --help)\n"
+    "       judge stress [options] SOLUTION       (see judge stress --help)\n"
     "\n"
     "Runs SOLUTION, a program linked with the grader, on every test of the\n"
     "folder TESTS (default: the bundled test set, ../share/suspects-kit/tests\n"
@@ -89,18 +90,18 @@ int WholeUpTo(const std::string& text, const std::string& name, int max) {
   return value;
 }
 
-double PositiveSeconds(const std::string& text, const std::string& name) {
+}  // namespace
+
+double PositiveSeconds(const std::string& text, const std::string& name, double max) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
                                       std::chars_format::fixed);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !(value > 0) || !std::isfinite(value) || value > 86400) {
+      !(value > 0) || !std::isfinite(value) || value > max) {
     throw UsageError(name + " needs seconds above 0 (e.g. 0.5 or 2), not '" + text + "'");
   }
   return value;
 }
-
-}  // namespace
 
 Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::string>& positional) {
   Options options;

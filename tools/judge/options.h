@@ -36,6 +36,9 @@ struct Options {
 
 extern const std::string HelpText;
 
+// The seconds of option `option`: above 0, at most max. Throws UsageError.
+double PositiveSeconds(const std::string& text, const std::string& option, double max = 86400);
+
 // args: the arguments after the program's name. Throws UsageError.
 Options ParseOptions(const std::vector<std::string>& args);
 

@@ -88,6 +88,8 @@ std::string JsonTest(const TestReport& r) {
 
 std::string JsonStringOf(const std::string& bytes) { return JsonString(bytes); }
 
+std::string JsonTestOf(const TestReport& report) { return JsonTest(report); }
+
 Tally TallyOf(const std::vector<TestReport>& reports) {
   Tally tally;
   for (const TestReport& r : reports) {

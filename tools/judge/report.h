@@ -32,6 +32,9 @@ std::string JsonText(const std::string& solution, const std::vector<TestReport>&
 // Bytes as a JSON string, quotes included: always valid UTF-8.
 std::string JsonStringOf(const std::string& bytes);
 
+// One test's report as a JSON object, as in JsonText.
+std::string JsonTestOf(const TestReport& report);
+
 }  // namespace judge
 
 #endif
