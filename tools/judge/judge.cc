@@ -4,6 +4,7 @@
 //   judge [options] SOLUTION [TESTS]
 //   judge export cms|kattis DIR [TESTS]    (tools/export/)
 //   judge task [options] [TASK]            (task_command.h)
+//   judge stress [options] SOLUTION        (stress.h)
 //
 // Exit status 0 when every test that ran passed, 1 when some did not, 2 for
 // a usage or set-up error, found before anything runs.
@@ -25,6 +26,7 @@
 #include "tools/judge/report.h"
 #include "tools/judge/session.h"
 #include "tools/judge/stop_signals.h"
+#include "tools/judge/stress.h"
 #include "tools/judge/task_command.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +78,7 @@ struct Subcommand {
 const Subcommand Subcommands[] = {
     {"export", judge_export::ExportMain},
     {"task", judge::TaskMain},
+    {"stress", judge::StressMain},
 };
 
 int Main(const std::vector<std::string>& args) {
