@@ -198,6 +198,7 @@ std::string ReplayCommand(const StressOptions& options, const fs::path& judge_fo
   if (judge.time_limit_s != defaults.time_limit_s) {
     command += " --time-limit " + Seconds(judge.time_limit_s);
   }
+  if (judge.wall_limit_s) command += " --wall-limit " + Seconds(*judge.wall_limit_s);
   if (judge.memory_limit_mib != defaults.memory_limit_mib) {
     command += " --memory-limit " + std::to_string(judge.memory_limit_mib);
   }

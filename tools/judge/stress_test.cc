@@ -165,16 +165,20 @@ TEST_F(Stress, ARightSolutionRunsOutItsCount) {
   ExpectHas(json, "\"smallest_failure\": null");
 }
 
-// The solution sleeps from 30 suspects on, killed at the limit; below 30
+// The solution sleeps from 30 suspects on, killed at the wall limit; below 30
 // it ends in about a millisecond, far inside the limit however busy the
 // machine.
 TEST_F(Stress, ShrinksATimeLimitToTheSmallestNThatReachesIt) {
-  kit_testing::RunResult run = Run({"--seed", "5", "--time-limit", "0.5", SleepsFrom30});
+  const std::vector<std::string> limits = {"--time-limit", "0.5", "--wall-limit", "1"};
+  std::vector<std::string> args = {"--seed", "5", SleepsFrom30};
+  args.insert(args.begin(), limits.begin(), limits.end());
+  kit_testing::RunResult run = Run(args);
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(KindsOf(Out()).size(), 30u) << Out();
   ExpectHas(run.out, "  verdict: time limit: ");
-  ExpectHas(run.out, "replay: " + std::string(JUDGE_BIN) + " --time-limit 0.5 " + SleepsFrom30);
-  EXPECT_TRUE(PassesEverySmallerTest(SleepsFrom30, KindsOf(Out()), {"--time-limit", "0.5"}));
+  ExpectHas(run.out, "replay: " + std::string(JUDGE_BIN) + " --time-limit 0.5 --wall-limit 1 " +
+                        SleepsFrom30);
+  EXPECT_TRUE(PassesEverySmallerTest(SleepsFrom30, KindsOf(Out()), limits));
 }
 
 TEST_F(Stress, TheSameSeedGivesTheSameTestWhateverTheJobs) {
