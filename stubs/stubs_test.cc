@@ -108,6 +108,25 @@ TEST(Stubs, FailingSolutionsFailSayingWhy) {
   }
 }
 
+// A program built with a stub, judged without --isolate, is refused before
+// anything runs, in every language.
+TEST(Stubs, ProgramsAreRefusedWithoutIsolate) {
+  for (const std::string& program :
+       {std::string(SUSPECTS_LINEAR_STUB_BIN), std::string(EXAMPLES_BUILD_DIR "/c/suspects_linear"),
+        std::string(EXAMPLES_BUILD_DIR "/pascal/suspects"),
+        std::string(EXAMPLES_DIR "/python/suspects_linear.py")}) {
+    SCOPED_TRACE(program);
+    kit_testing::RunOptions options;
+    options.args = {program};
+    options.stdin_null = true;
+    kit_testing::ScratchDir dir;
+    kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "judge: " + program + " talks to an interactor: judge it with --isolate\n");
+  }
+}
+
 // Run by hand: without descriptors 3 and 4, with a channel that ends at
 // once, as when the interactor is gone, and with one that answers nonsense.
 TEST(Stubs, SayWhenTheInteractorIsMissingOrWrong) {

@@ -59,8 +59,8 @@ GRADER_FILES = ["Output.Txt", "Result.Txt"]
 # Kattis and DOMjudge.
 MESSAGES = {
     "suspects_linear.cpp": "Test is passed!",
-    "names_honest.cpp": "Test is not passed... (Result named an honest suspect, 2)",
-    "asks_too_often.cpp": "Test is not passed... (more Test calls than the 20000 allowed)",
+    "names_honest.cpp": "Test is not passed... (Result(2): suspect 2 is honest)",
+    "asks_too_often.cpp": "Test is not passed... (more than 20000 Test calls)",
     "never_inits.cpp": "Test is not passed... (the solution never called Init)",
     "crashes.cpp": "Test is not passed... (the solution failed: ",
     "names_nobody.cpp": "Test is not passed... (the run ended with a robber not named, or in a run-time error)",
@@ -759,7 +759,7 @@ class KattisPackage(unittest.TestCase):
     def test_messages_say_why(self):
         (test,) = [t for t in self.tests if os.path.basename(t) == EXAMPLE_TEST]
         messages = dict(MESSAGES, lingers_after_refusal=
-                        "Test is not passed... (Test or Result was called before Init)")
+                        "Test is not passed... (Test or Result before Init)")
         for name, message in messages.items():
             with self.subTest(solution=name):
                 run = self.judge_run(self.programs[name], test)

@@ -6,8 +6,8 @@
 //   judge task [options] [TASK]            (task_command.h)
 //   judge stress [options] SOLUTION        (stress.h)
 //
-// Exit status 0 when every test that ran passed, 1 when some did not, 2 for
-// a usage or set-up error, found before anything runs.
+// Exit status 0 when every test that ran passed, 1 when some did not or
+// none ran, 2 for a usage or set-up error, found before anything runs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,7 +121,12 @@ int Main(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  return judge::TallyOf(reports).failed == 0 ? 0 : 1;
+  judge::Tally tally = judge::TallyOf(reports);
+  if (tally.passed + tally.failed == 0) {
+    std::fputs("judge: not one test was judged: all were skipped or bad tests\n", stderr);
+    return 1;
+  }
+  return tally.failed == 0 ? 0 : 1;
 }
 
 }  // namespace

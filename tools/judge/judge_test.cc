@@ -105,7 +105,7 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
        {"not passed", "\"exit_code\": 0, ", "not every robber named"}, 1},
       {TestPrograms + "/judge_names_honest", {},
        {"passed", "\"exit_code\": 0, ", ""},
-       {"not passed", "\"exit_code\": 0, ", "1-й подозреваемый - не грабитель!!!"}, 1},
+       {"not passed", "\"exit_code\": 0, ", "1-й подозреваемый - не грабитель!!! (Result(1): suspect 1 is honest)"}, 1},
       {TestPrograms + "/judge_sleeps_past_limit", {"--wall-limit", "0.5"},
        {"time limit", "\"signal\": \"SIGKILL\"", "killed: past the wall-time limit of 0.5 s ("},
        {"time limit", "\"exit_code\": null", "time limit"}, 1},
@@ -129,7 +129,7 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
        {"passed", "\"test_calls\": 0, ", ""}, 0},
       {TestPrograms + "/judge_asks_too_often", {},
        {"not passed", "\"test_calls\": 20000, ", "Слишком много вызовов Test!!!"},
-       {"not passed", "\"test_calls\": 20000, ", "Слишком много вызовов Test!!!"}, 1},
+       {"not passed", "\"test_calls\": 20000, ", "Слишком много вызовов Test!!! (more than 20000 Test calls)"}, 1},
   };
   for (const SolutionCase& c : cases) {
     SCOPED_TRACE(c.program);
@@ -188,6 +188,22 @@ TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
   // Tests run in parallel but are reported in name order.
   EXPECT_LT(run.out.find("\n01-n1 "), run.out.find("\n02-n2 "));
   EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
+}
+
+TEST_F(Judge, FailsWhenNotOneTestWasJudged) {
+  fs::remove(TestsDir() + "/01-n3-example");
+  for (std::string what : {"all skipped", "all skipped or bad"}) {
+    SCOPED_TRACE(what);
+    std::vector<std::string> args = {"--max-n", "4", SUSPECTS_BIN, TestsDir()};
+    if (what == "all skipped or bad") {
+      AddTest("03-bad", "4\r\n0\r\n0\r\n1\r\n1\r\n");
+      args.insert(args.begin(), "--allow-bad-tests");
+    }
+    kit_testing::RunResult run = Run(args);
+    EXPECT_EQ(run.exit_code, 1);
+    ExpectHas(run.out, ": 0 passed, 0 failed, ");
+    EXPECT_EQ(run.err, "judge: not one test was judged: all were skipped or bad tests\n");
+  }
 }
 
 TEST_F(Judge, LooksUpABareSolutionNameOnPath) {

@@ -50,8 +50,8 @@ const std::string HelpText =
     "                        (default: the judge's own folder)\n"
     "  -h, --help            this text\n"
     "\n"
-    "Exit status: 0 when every test that ran passed, 1 when some did not,\n"
-    "2 for a usage or set-up error (nothing is run then).\n";
+    "Exit status: 0 when every test that ran passed, 1 when some did not or\n"
+    "none ran, 2 for a usage or set-up error (nothing is run then).\n";
 
 namespace {
 

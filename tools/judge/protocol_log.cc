@@ -8,6 +8,7 @@
 
 #include "grader/messages.h"
 #include "tools/judge/shown_text.h"
+#include "tools/task/message_gloss.h"
 
 namespace judge {
 
@@ -23,10 +24,10 @@ bool IsOrdinaryLine(std::string_view line, bool first) {
 }  // namespace
 
 // One pass over the bytes, holding no copy of them: a log may be large.
-LogSummary ReadProtocolLog(const std::string& bytes) {
+LogSummary ReadProtocolLog(const std::string& bytes, int n) {
   LogSummary summary;
   std::string_view text = bytes;
-  std::string_view last;
+  std::string_view last, before_last;
   bool last_is_first = true;
   for (size_t start = 0; start < text.size();) {
     size_t end = std::min(text.find('\n', start), text.size());
@@ -34,12 +35,19 @@ LogSummary ReadProtocolLog(const std::string& bytes) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with("Test(")) summary.test_calls++;
     last_is_first = start == 0;
+    before_last = last;
     last = line;
     start = end + 1;
   }
   if (text.empty()) return summary;
   if (last == Grader::MsgTooManyTests) summary.test_calls--;
-  if (!IsOrdinaryLine(last, last_is_first)) summary.error_line = ShownLine(last);
+  if (IsOrdinaryLine(last, last_is_first)) return summary;
+  summary.error_line = ShownLine(last);
+  task::ErrorContext error;
+  error.line = last;
+  error.line_before = before_last;
+  error.n = n;
+  summary.error_gloss = task::GlossOf(error);
   return summary;
 }
 

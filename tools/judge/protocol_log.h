@@ -10,10 +10,12 @@ namespace judge {
 struct LogSummary {
   int test_calls = 0;
   std::string error_line;  // as shown (ShownLine); "" when the log ends on a call line
+  std::string error_gloss; // the error line told in English (tools/task/message_gloss.h)
 };
 
-// bytes: the whole log (CR LF lines, Windows-1251).
-LogSummary ReadProtocolLog(const std::string& bytes);
+// bytes: the whole log (CR LF lines, Windows-1251); n: the test's N, 0
+// when it is not known.
+LogSummary ReadProtocolLog(const std::string& bytes, int n = 0);
 
 }  // namespace judge
 

@@ -11,6 +11,7 @@
 
 #include "tools/judge/runnable.h"
 #include "tools/judge/script.h"
+#include "tools/judge/stub_check.h"
 #include "tools/judge/stop_signals.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,9 @@ void CheckJsonPath(const std::string& path) {
 void PrepareSolution(Session& session) {
   const Options& options = session.options;
   session.programs.solution = CheckedProgram(FoundOnPath(options.solution), "solution");
+  if (!options.isolate && TalksToAnInteractor(session.programs.solution)) {
+    throw UsageError(options.solution + " talks to an interactor: judge it with --isolate");
+  }
   if (options.stopwatch) {
     fs::path dir = options.stopwatch_dir ? fs::path(*options.stopwatch_dir) : OwnFolder();
     session.programs.stopwatch_start =

@@ -135,6 +135,9 @@ std::string MessageFor(const TestReport& report, const ChildRun& run, const Limi
   if (run.signal != 0) return "killed by " + SignalName(run.signal);
   std::string stop = RunTimeStopMessage(report.solution_stdout);
   if (!stop.empty()) return stop;
+  if (!log.error_line.empty() && !log.error_gloss.empty()) {
+    return log.error_line + " (" + log.error_gloss + ")";
+  }
   if (!log.error_line.empty()) return log.error_line;
   if (report.verdict == Verdict::Passed) return ContestNote(run, report.verdict);
   if (run.exit_code != 0) {
@@ -288,7 +291,7 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   if (timed) read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
 
   std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
-  LogSummary log = ReadProtocolLog(log_bytes.value_or(""));
+  LogSummary log = ReadProtocolLog(log_bytes.value_or(""), test.size.n);
   report.verdict = VerdictOf(run, ReadWholeFile(folder + "/" + Grader::ResultFileName),
                              runner ? JudgedAs::Isolated : JudgedAs::Plain);
   std::string replay_problem = CrossCheck(test, log_bytes, log, report);
