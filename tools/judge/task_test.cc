@@ -128,8 +128,8 @@ TEST_F(Task, NamesTheRowAndTheTestsThatBreakItsRule) {
   ExpectHas(row, " WW  ");
   EXPECT_TRUE(row.ends_with("  NO")) << row;
   ExpectHas(run.out, "\naccepted/names_honest.cpp (must pass every test):\n"
-                     "  1 01-n3-example  W not passed: 2-й подозреваемый - не грабитель!!!\n"
-                     "  2 02-n5  W not passed: 1-й подозреваемый - не грабитель!!!\n");
+                     "  1 01-n3-example  W not passed: 2-й подозреваемый - не грабитель!!! (Result(2): suspect 2 is honest)\n"
+                     "  2 02-n5  W not passed: 1-й подозреваемый - не грабитель!!! (Result(1): suspect 1 is honest)\n");
   // A row that lacks the verdict its folder needs.
   ExpectHas(run.out, "\nwrong_answer/suspects_linear.cpp (must get \"not passed\" on some test, "
                      "with no limit or run-time error anywhere):\n"
