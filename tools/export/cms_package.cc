@@ -2,7 +2,8 @@
 // output/outputK.txt beside them, gen/GEN with one line per test, the
 // manager in check/, the stubs, grader.h and the solutions in sol/, the
 // statement as PDF (and Markdown) in statement/, and the contestants'
-// files in att/.
+// files in att/: the stub and grader.h, and a local grader with its
+// compile script and the sample.
 #include "tools/export/packages.h"
 
 namespace judge_export {
@@ -77,6 +78,10 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
   for (const PackagedSolution& solution : content.solutions) {
     folder.Write("sol/" + solution.file, solution.source);
   }
+  // The local grader, for trying a solution on the sample.
+  folder.Write("att/grader.cpp", content.local_grader);
+  folder.Copy("att/compile_cpp.sh", content.kit.export_dir / "local_grader/compile_cpp.sh");
+  folder.Write("att/sample.txt", content.tests[content.sample].test.bytes);
   folder.Write("sol/expected_outcomes.txt", ExpectedOutcomes(content));
 
   Statement statement = TaskStatement(FactsFor(content, System::Cms));

@@ -440,6 +440,69 @@ class CmsPackage(unittest.TestCase):
             shutil.rmtree(sandbox)
         self.assertEqual(run.verdict, 0.0)
 
+    def build_with_local_grader(self, name, source):
+        """The solution built by att/compile_cpp.sh in a folder holding the
+        attachments, as a contestant builds it; the warnings checked too."""
+        folder = os.path.join(self.work, "local-" + name)
+        shutil.copytree(os.path.join(self.package, "att"), folder)
+        with open(os.path.join(folder, "suspects.cpp"), "wb") as f:
+            f.write(source)
+        compile_program(["sh", "compile_cpp.sh"], folder)
+        compile_program([GXX, "-std=gnu++17", "-Wall", "-Wextra", "-Werror", "-fsyntax-only",
+                         "grader.cpp"], folder)
+        return folder
+
+    def test_local_grader_in_the_attachments(self):
+        """It gives each solution of sol/ its outcome on every test, and the
+        calls it logs are the linked grader's, answers and all."""
+        def run(folder, test):
+            calls = os.path.join(folder, "calls-" + test)
+            result = subprocess.run(["./suspects", os.path.join(self.package, "input", test), calls],
+                                    cwd=folder, capture_output=True, timeout=RUN_TIMEOUT)
+            with open(calls, "rb") as f:
+                return result, f.read()
+
+        for name in self.expected:
+            with open(os.path.join(self.package, "sol", name), "rb") as f:
+                folder = self.build_with_local_grader(name, f.read())
+            for (index, test), outcome in zip(self.tests, self.expected[name]):
+                with self.subTest(solution=name, test=test):
+                    result, calls = run(folder, test)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    verdict = first_line(result.stdout)
+                    self.assertEqual(verdict == b"Test is passed!", outcome == 1.0, verdict)
+                    self.assertRegex(result.stdout.split(b"\n")[1], rb"^Test calls: \d+$")
+                    if name in LINKED_BUILDS:
+                        with open(os.path.join(self.package, "input", test), "rb") as f:
+                            log = linked_run(os.path.join(os.path.dirname(JUDGE), LINKED_BUILDS[name]),
+                                             f.read())["Output.Txt"]
+                        expected = [line for line in log.decode("cp1251").split("\r\n")
+                                    if re.match(r"(Init|Test|Result)\(", line)]
+                        self.assertEqual(calls.decode().splitlines(), expected)
+            if name == "suspects_linear.cpp":
+                with open(os.path.join(folder, "sample.txt"), "rb") as sample:
+                    result = subprocess.run(["./suspects"], cwd=folder, stdin=sample,
+                                            capture_output=True, timeout=RUN_TIMEOUT)
+                self.assertEqual(result.stdout, b"Test is passed!\nTest calls: 3\n")
+
+    def test_local_grader_refuses_what_the_grader_refuses(self):
+        with open(os.path.join(FIXTURES, "asks_too_often.cpp"), "rb") as f:
+            folder = self.build_with_local_grader("asks_too_often", f.read())
+        cases = [
+            (b"3\r\n0\r\n1\r\n1\r\n", 0, MESSAGES["asks_too_often.cpp"]),
+            (b"3\n0\n1\n1\n", 0, MESSAGES["asks_too_often.cpp"]),
+            (b"0\r\n", 1, "grader: the test is not valid: N must come first"),
+            (b"4\r\n0\r\n0\r\n1\r\n1\r\n", 1, "grader: the test is not valid: the robbers"),
+            (b"3\r\n0\r\n2\r\n1\r\n", 1, "grader: the test is not valid: every suspect"),
+        ]
+        for test, code, message in cases:
+            with self.subTest(test=test):
+                result = subprocess.run(["./suspects"], cwd=folder, input=test, capture_output=True,
+                                        timeout=RUN_TIMEOUT)
+                self.assertEqual(result.returncode, code)
+                self.assertTrue((result.stdout if code == 0 else result.stderr).decode()
+                                .startswith(message), result)
+
     def test_failures_of_the_manager_itself_are_a_line_and_a_non_zero_exit(self):
         """What CMS takes for its own failure, so that it retries and
         tells the administrator rather than scoring."""

@@ -131,10 +131,11 @@ std::string ReadKitFile(const fs::path& path) {
   return *bytes;
 }
 
-// How each of the kit's headers that the kit's solutions include appears
-// in their packaged copies, which need grader.h alone: grader.h for the
-// grader's, the kit's rules inlined, and the runtime's calls given by the
-// standard library (Stop is in grader.h).
+// How each of the kit's headers that the kit's solutions (and the local
+// grader) include appears in their packaged copies, which need grader.h
+// alone: grader.h for the grader's (and for the contestants' own, which
+// the local grader includes), the kit's rules inlined, and the runtime's
+// calls given by the standard library (Stop is in grader.h).
 struct KitHeader {
   const char* include;  // the line, without its LF
   const char* text;     // what replaces it
@@ -142,6 +143,7 @@ struct KitHeader {
 };
 const KitHeader KitHeaders[] = {
     {"#include \"grader/grader.h\"", "#include \"grader.h\"\n", nullptr},
+    {"#include \"grader.h\"", "#include \"grader.h\"\n", nullptr},
     {"#include \"grader/rules.h\"", nullptr, "rules.h"},
     {"#include \"runtime/runtime.h\"",
      "#include <unistd.h>\n"
@@ -229,6 +231,8 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   content.sample = SampleIndex(content.tests);
   ReadSampleRun(linear_logs[content.sample], content);
   content.solutions = {linear, reference, names_honest};
+  content.local_grader = ContestantSource(ReadKitFile(kit.export_dir / "local_grader/grader.cpp"),
+                                          solutions, "grader.cpp");
   return content;
 }
 

@@ -61,6 +61,7 @@ struct PackageContent {
   std::vector<std::string> interaction;  // the sample run: "> init", "< 3", ...
   std::vector<SampleCall> sample_calls;
   std::vector<PackagedSolution> solutions;
+  std::string local_grader;  // the contestants' grader.cpp, the rules inlined
   KitFiles kit;
 };
 

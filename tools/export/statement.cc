@@ -29,7 +29,10 @@ std::string SubmittingText(System system) {
   if (system == System::Cms) {
     return "Submit one C++ file, `suspects.cpp`, that includes `grader.h` and defines "
            "`MainProgram()`. It is compiled with the grader's stub, `stub.cpp`, which holds "
-           "`main()`; both files are among the task's attachments.";
+           "`main()`; both files are among the task's attachments. To try your solution on your "
+           "own machine, build it with the local grader among the attachments instead: "
+           "`g++ -std=gnu++17 -O2 -o suspects grader.cpp suspects.cpp` (`compile_cpp.sh` does "
+           "this), then run `./suspects < sample.txt`.";
   }
   return "Submit one C++ file that includes `grader.h` and defines `MainProgram()`. On Kattis "
          "the judge adds the stub (`stub.cpp`, which holds `main()`) and `grader.h` to your "
