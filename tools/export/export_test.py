@@ -443,8 +443,8 @@ class CmsPackage(unittest.TestCase):
     def build_with_local_grader(self, name, source):
         """The solution built by att/compile_cpp.sh in a folder holding the
         attachments, as a contestant builds it; the warnings checked too."""
-        folder = os.path.join(self.work, "local-" + name)
-        shutil.copytree(os.path.join(self.package, "att"), folder)
+        folder = tempfile.mkdtemp(dir=self.work, prefix="local-" + name + "-")
+        shutil.copytree(os.path.join(self.package, "att"), folder, dirs_exist_ok=True)
         with open(os.path.join(folder, "suspects.cpp"), "wb") as f:
             f.write(source)
         compile_program(["sh", "compile_cpp.sh"], folder)
@@ -486,6 +486,17 @@ class CmsPackage(unittest.TestCase):
                 self.assertEqual(result.stdout, b"Test is passed!\nTest calls: 3\n")
 
     def test_local_grader_refuses_what_the_grader_refuses(self):
+        """With the manager's messages on the worked example, and a clear
+        error for a test that is not valid."""
+        example = b"3\r\n0\r\n1\r\n1\r\n"
+        for name in ["names_honest.cpp", "never_inits.cpp"]:
+            with self.subTest(solution=name):
+                source = os.path.join(self.package, "sol", name)
+                with open(source if os.path.exists(source) else os.path.join(FIXTURES, name), "rb") as f:
+                    folder = self.build_with_local_grader(name, f.read())
+                result = subprocess.run(["./suspects"], cwd=folder, input=example,
+                                        capture_output=True, timeout=RUN_TIMEOUT)
+                self.assertEqual(first_line(result.stdout).decode(), MESSAGES[name])
         with open(os.path.join(FIXTURES, "asks_too_often.cpp"), "rb") as f:
             folder = self.build_with_local_grader("asks_too_often", f.read())
         cases = [

@@ -42,11 +42,9 @@ int32_t Draw() {
   return static_cast<int32_t>((static_cast<uint64_t>(Seed) * 2) >> 32);
 }
 
-[[noreturn]] void End(bool passed, const char* why, int32_t number, int code) {
+[[noreturn]] void End(bool passed, const char* why, int code) {
   if (passed) {
     std::printf("Test is passed!\n");
-  } else if (number > 0) {
-    std::printf("Test is not passed... (%s %d)\n", why, static_cast<int>(number));
   } else {
     std::printf("Test is not passed... (%s)\n", why);
   }
@@ -56,7 +54,14 @@ int32_t Draw() {
   std::exit(code);
 }
 
-[[noreturn]] void Refuse(const char* why, int32_t number = 0) { End(false, why, number, 0); }
+// A call the grader refuses ends the run, not passed; why names the call.
+[[noreturn]] void Refuse(const char* format, int32_t a = 0, int32_t b = 0, int32_t c = 0,
+                         int32_t d = 0) {
+  char why[128];
+  std::snprintf(why, sizeof why, format, static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
+                static_cast<int>(d));
+  End(false, why, 0);
+}
 
 void Log(const char* format, int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
   if (Calls != nullptr) std::fprintf(Calls, format, a, b, c, d);
@@ -96,42 +101,43 @@ void ReadTest(FILE* test) {
 void Init(int32_t& n) {
   if (!InitDone) Seed = static_cast<uint32_t>(N);
   Log("Init(%d)\n", N);
-  if (ResultDone) Refuse("Init was called after Result");
-  if (InitDone) Refuse("Init was called twice");
+  if (ResultDone) Refuse("Init after Result");
+  if (InitDone) Refuse("Init called twice");
   InitDone = true;
   n = N;
 }
 
 void Test(int32_t i, int32_t j, int32_t& x, int32_t& y) {
-  if (!InitDone) Refuse("Test or Result was called before Init");
-  if (i == j || !IsSuspect(i) || !IsSuspect(j)) {
-    Refuse("Test was called with a suspect out of range or twice the same");
+  if (!InitDone) Refuse("Test or Result before Init");
+  if (i == j) Refuse("Test(%d,%d): the same suspect twice", i, j);
+  if (!IsSuspect(i) || !IsSuspect(j)) {
+    Refuse("Test(%d,%d): suspect %d is not in 1..%d", i, j, IsSuspect(i) ? j : i, N);
   }
-  if (ResultDone) Refuse("Test was called after Result");
+  if (ResultDone) Refuse("Test after Result");
   TestCalls++;
   int32_t says_i = Says(i, j);  // x is drawn before y
   int32_t says_j = Says(j, i);
   Log("Test(%d,%d,%d,%d)\n", i, j, says_i, says_j);
-  if (TestCalls > MaxTests) Refuse("more Test calls than the 20000 allowed");
+  if (TestCalls > MaxTests) Refuse("more than %d Test calls", MaxTests);
   x = says_i;
   y = says_j;
 }
 
 void Result(int32_t i) {
-  if (!InitDone) Refuse("Test or Result was called before Init");
+  if (!InitDone) Refuse("Test or Result before Init");
   Log("Result(%d)\n", i);
-  if (!IsSuspect(i)) Refuse("Result was called with a suspect out of range");
+  if (!IsSuspect(i)) Refuse("Result(%d): suspect %d is not in 1..%d", i, i, N);
   ResultDone = true;
-  if (Kind[i] == KindHonest) Refuse("Result named an honest suspect,", i);
-  if (Named[i]) Refuse("Result named a robber a second time, suspect", i);
+  if (Kind[i] == KindHonest) Refuse("Result(%d): suspect %d is honest", i, i);
+  if (Named[i]) Refuse("Result(%d) named twice", i);
   Named[i] = true;
   RobbersLeft--;
 }
 
 void Stop(int16_t code) {
-  if (code != 0) End(false, "your program ended with an exit code other than 0", 0, code);
-  if (!InitDone) End(false, "your program never called Init", 0, 0);
-  End(RobbersLeft == 0, "a robber was not named", 0, 0);
+  if (code != 0) End(false, "the solution ended with an exit code other than 0", code);
+  if (!InitDone) End(false, "the solution never called Init", 0);
+  End(RobbersLeft == 0, "a robber was not named", 0);
 }
 
 int main(int argc, char** argv) {
