@@ -3,6 +3,8 @@
 // its facts on standard output and in the JSON file.
 #include "tools/judge/stress.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -82,9 +84,37 @@ uint64_t ChosenSeed() {
   return ((static_cast<uint64_t>(device()) << 32) ^ device() ^ time) % 1000000000000ull;
 }
 
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// A line on standard error, only when it is a terminal, redrawn at most
+// ten times a second; the caller holds the lock of what it shows.
+class ProgressLine {
+ public:
+  ProgressLine() : shown_(isatty(2) == 1) {}
+
+  void Show(const std::string& text) {
+    Clock::time_point now = Clock::now();
+    if (!shown_ || now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    std::fprintf(stderr, "\r\033[Kjudge stress: %s", text.c_str());
+  }
+
+  void Clear() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+
+ private:
+  bool shown_;
+  Clock::time_point last_;
+};
 
 // Judges kinds; none when a stop came during the run, whose verdict then
 // says nothing of the solution.
@@ -97,6 +127,7 @@ std::optional<TestReport> JudgeUnlessStopped(const Session& session, const std::
 
 void Search(const Session& session, const StressOptions& options, StressRun& run) {
   std::mutex mutex;
+  ProgressLine progress;
   std::map<uint64_t, FailingTest> failures;
   const Clock::time_point start = Clock::now();
   const auto deadline = start + std::chrono::duration<double>(options.seconds);
@@ -110,11 +141,14 @@ void Search(const Session& session, const StressOptions& options, StressRun& run
         if (!report) return TryOutcome::CutShort;
         std::lock_guard<std::mutex> lock(mutex);
         run.tests_run++;
+        progress.Show(std::to_string(run.tests_run) + " random tests judged, " +
+                      Fixed(SecondsSince(start), 0) + " s");
         if (!Failed(*report)) return TryOutcome::Passes;
         failures.emplace(k, FailingTest{std::move(kinds), std::move(*report)});
         return TryOutcome::Fails;
       });
   run.search_seconds = SecondsSince(start);
+  progress.Clear();
   if (first) {
     run.first_index = *first;
     run.first = run.smallest = failures.at(*first);
@@ -129,6 +163,7 @@ void Shrink(const Session& session, StressRun& run) {
   std::unordered_set<std::string> not_failing;
   size_t remembered = 0;
   std::mutex mutex;
+  ProgressLine progress;
   while (!StopRequested) {
     SmallerTests smaller(run.smallest->kinds);
     std::map<uint64_t, FailingTest> failures;
@@ -146,6 +181,8 @@ void Shrink(const Session& session, StressRun& run) {
           if (!report) return TryOutcome::CutShort;
           std::lock_guard<std::mutex> lock(mutex);
           run.shrink_runs++;
+          progress.Show("shrinking: N = " + std::to_string(run.smallest->kinds.size()) + " fails, " +
+                        std::to_string(run.shrink_runs) + " runs");
           if (report->verdict == wanted) {
             failures.emplace(i, FailingTest{std::move(kinds), std::move(*report)});
             return TryOutcome::Fails;
@@ -160,10 +197,11 @@ void Shrink(const Session& session, StressRun& run) {
         });
     if (!found) {
       run.minimal = !StopRequested;
-      return;
+      break;
     }
     run.smallest = failures.at(*found);
   }
+  progress.Clear();
 }
 
 // A word the shell reads as itself.
@@ -175,12 +213,6 @@ std::string ShellWord(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 std::string Seconds(double s) {
