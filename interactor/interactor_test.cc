@@ -290,6 +290,22 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
   }
 }
 
+TEST(CommandLine, HelpDescribesTheCommand) {
+  for (const char* option : {"--help", "-h"}) {
+    Judged judged;
+    kit_testing::RunOptions options;
+    options.args = {option};
+    options.stdin_null = true;
+    kit_testing::RunResult run = kit_testing::RunProgram(INTERACTOR_BIN, judged.dir.path(), options);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* part : {"Usage: interactor [--time-limit SECONDS] FROM TO", "Exit status", "98"}) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << run.out;
+    }
+    EXPECT_FALSE(judged.dir.Exists("Result.Txt"));
+  }
+}
+
 TEST(CommandLine, ChannelThatCannotBeOpened) {
   Judged judged;
   kit_testing::RunOptions options;

@@ -6,6 +6,7 @@
 // folder. SECONDS (default 60, 0 for none) bounds the whole interaction in
 // wall time. Exit codes as in interactor/interactor.h; when the solution's
 // side failed, standard error says how.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,27 @@
 #include "runtime/runtime.h"
 
 static const char Usage[] = "usage: interactor [--time-limit SECONDS] FROM TO";
+
+static const char Help[] =
+    "Usage: interactor [--time-limit SECONDS] FROM TO\n"
+    "\n"
+    "The grader as a program of its own: it referees one solution built with\n"
+    "grader_stub (or a stub of its language) that runs in another process.\n"
+    "Requests come from the path FROM, replies go to the path TO (FIFOs, or\n"
+    "/dev/fd/N for inherited pipes; TO is opened first). It works in the\n"
+    "current folder: it reads Input.Txt and writes Output.Txt and Result.Txt,\n"
+    "as the linked grader does. judge --isolate starts it for each test.\n"
+    "\n"
+    "Options:\n"
+    "  --time-limit SECONDS  bound on the whole interaction in wall time\n"
+    "                        (default 60, 0 for none)\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Exit status: 0 the verdict was reached (passed or not); 99 the\n"
+    "solution's side failed (standard error says how); 98 the same without a\n"
+    "single request from it; 2 a usage error or a path that cannot be opened;\n"
+    "255 a user break; another number, its own run-time stop (message on\n"
+    "standard output).\n";
 
 static void SayHowTheSolutionFailed(const InteractorOutcome& outcome) {
   if (outcome.Solution != SolutionFinished) {
@@ -30,6 +52,9 @@ static int32_t Milliseconds(const char* text) {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    return fputs(Help, stdout) >= 0 && fflush(stdout) == 0 ? 0 : 1;
+  }
   int32_t limit = 60 * 1000;
   int first = 1;
   if (argc > 1 && strcmp(argv[1], "--time-limit") == 0) {

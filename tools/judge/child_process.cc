@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -103,7 +104,9 @@ struct ChildPlan {
   for (int signal = 1; signal < NSIG; signal++) sigaction(signal, &default_action, nullptr);
   sigset_t none;
   sigemptyset(&none);
-  bool ready = setpgid(0, 0) == 0;
+  // Killed if the judge's thread that started it ends first: the judge
+  // ended at once by a second interrupt leaves no run behind.
+  bool ready = setpgid(0, 0) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
   for (int k = 0; ready && k < plan.fd_count; k++) {
     int fd = plan.fds[k];
     if (fd < 0) {

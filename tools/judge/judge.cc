@@ -58,15 +58,24 @@ Session PrepareSession(const judge::Options& options) {
   return session;
 }
 
+// The reports of the tests that finished, in name order: all of them
+// unless a signal ended the run.
 std::vector<judge::TestReport> JudgeAll(const Session& session) {
   std::vector<judge::TestReport> reports(session.tests.size());
+  std::vector<char> finished(reports.size(), 0);
   judge::Progress progress(reports.size(), "tests");
   judge::RunJobs(reports.size(), judge::JobCount(session.options), [&](size_t i) {
     reports[i] = judge::JudgeOne(session, session.tests[i]);
-    progress.Done(judge::Failed(reports[i]));
+    finished[i] = !Interrupted;  // a run the interrupt killed did not finish
+    bool failed = judge::Failed(reports[i]);
+    if (finished[i]) progress.Done(failed, failed ? judge::FailureLine(reports[i]) : "");
   });
   progress.Clear();
-  return reports;
+  std::vector<judge::TestReport> done;
+  for (size_t i = 0; i < reports.size(); i++) {
+    if (finished[i]) done.push_back(std::move(reports[i]));
+  }
+  return done;
 }
 
 // The commands after "judge": each takes the arguments after its name and
@@ -103,23 +112,26 @@ int Main(const std::vector<std::string>& args) {
   std::vector<judge::TestReport> reports = JudgeAll(session);
   if (session.isolated) judge::RemoveSandboxFiles(session.isolated->sandbox);
   judge::ReapAllOrphans();
-  if (Interrupted) {
-    std::fprintf(stderr, "judge: interrupted by %s\n",
-                 judge::SignalAbbreviation(judge::StopSignal).c_str());
-    return 128 + judge::StopSignal;
-  }
+  // Read once: a signal now asks nothing more (a second one ends the judge).
+  const bool interrupted = Interrupted;
+  const std::string signal = judge::SignalAbbreviation(judge::StopSignal);
   std::string keep_dir = session.options.keep_dir.value_or("");
   std::fputs(judge::TableText(reports).c_str(), stdout);
-  std::fputs(judge::SummaryLine(reports, keep_dir).c_str(), stdout);
+  std::fputs((interrupted ? judge::InterruptedSummaryLine(reports, session.tests.size(), signal, keep_dir)
+                          : judge::SummaryLine(reports, keep_dir)).c_str(), stdout);
   std::fflush(stdout);
   if (session.options.json_file) {
     try {
       judge::WriteFileWhole(*session.options.json_file,
-                            judge::JsonText(session.options.solution, reports));
+                            judge::JsonText(session.options.solution, reports, !interrupted));
     } catch (const std::exception& error) {
       std::fprintf(stderr, "judge: %s\n", error.what());
-      return 2;
+      return interrupted ? 128 + judge::StopSignal : 2;
     }
+  }
+  if (interrupted) {
+    std::fprintf(stderr, "judge: interrupted by %s\n", signal.c_str());
+    return 128 + judge::StopSignal;
   }
   judge::Tally tally = judge::TallyOf(reports);
   if (tally.passed + tally.failed == 0) {

@@ -185,6 +185,12 @@ TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
   ExpectHas(JsonTest(Json(), "20-n10000-4999-robbers"),
             "\"n\": 10000, \"robbers\": 4999, \"verdict\": \"skipped\", \"test_calls\": null");
   ExpectHas(run.out, "20 tests: 5 passed, 0 failed, 15 skipped");
+  // Fit for a terminal of 100 columns, without the columns that say nothing.
+  EXPECT_EQ(run.out.find("stopwatch s"), std::string::npos) << run.out;
+  ExpectHas(run.out, "  calls  wall ms  CPU ms  peak KiB  message\n");
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 100u) << run.out.substr(start, end - start);
+  }
   // Tests run in parallel but are reported in name order.
   EXPECT_LT(run.out.find("\n01-n1 "), run.out.find("\n02-n2 "));
   EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
@@ -231,18 +237,41 @@ TEST_F(Judge, ShowsWhyASolutionGaveUp) {
             "not every robber named: suspects: this solution handles at most 200 suspects");
 }
 
-TEST_F(Judge, AnInterruptEndsTheRunsAndWritesNoReport) {
-  kit_testing::RunOptions options;
-  options.args = {"--json", JsonPath(), TestPrograms + "/judge_sleeps_past_limit", TestsDir()};
-  options.env = {"TMPDIR=" + TempDir()};
-  options.stdin_null = true;
-  options.interrupt_after_ms = 300;
-  options.timeout_ms = 5000;
-  kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
-  EXPECT_EQ(run.exit_code, 130);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "judge: interrupted by SIGINT\n");
-  EXPECT_FALSE(fs::exists(JsonPath()));
+// Interrupted once the second of three tests is done, while the third
+// sleeps: the report holds the two that finished, the failure was shown
+// as it happened, and the JSON says the run is not complete.
+TEST_F(Judge, AnInterruptReportsTheTestsThatFinished) {
+  fs::remove(TestsDir() + "/02-n5");
+  AddTest("02-n1", "1\r\n1\r\n");
+  AddTest("03-n5", TestN5);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    kit_testing::RunOptions options;
+    // Standard error on the terminal too, where the progress shows.
+    options.args = {"-c", "exec \"$0\" \"$@\" 2>&1", JUDGE_BIN, "-j", "1", "--json", JsonPath(),
+                    TestPrograms + "/judge_sleeps_on_n5", TestsDir()};
+    options.env = {"TMPDIR=" + TempDir()};
+    options.on_terminal = true;
+    options.timeout_ms = 20000;
+    bool sent = false;
+    options.hold_stdin_until = [&](int pid, const std::string& out, const std::string&) {
+      if (!sent && out.find("2 of 3 tests done") != std::string::npos) sent = kill(pid, signal) == 0;
+      return false;
+    };
+    kit_testing::RunResult run = kit_testing::RunProgram("/bin/sh", dir_.path(), options);
+    EXPECT_EQ(run.exit_code, 128 + signal) << run.out;
+    ExpectHas(run.out, "judge: 1 of 3 tests done, 0 failed, 0:0");
+    ExpectHas(run.out, " left");
+    ExpectHas(run.out, "02-n1: not passed: 1-й подозреваемый - не грабитель!!! (Result(1): suspect 1 is honest)\r\n");
+    ExpectHas(run.out, "\n01-n3-example ");
+    EXPECT_EQ(run.out.find("\n03-n5 "), std::string::npos) << run.out;
+    ExpectHas(run.out, "interrupted by " + std::string(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
+                           " after 2 of 3 tests: 1 passed, 1 failed (1 not passed), 0 skipped");
+    std::string json = Json();
+    ExpectHas(json, "\"complete\": false");
+    ExpectHas(json, "\"total\": 2, ");
+    EXPECT_EQ(json.find("03-n5"), std::string::npos) << json;
+  }
 }
 
 TEST_F(Judge, KeepsTheFoldersOfFailedTestsOrOfAll) {

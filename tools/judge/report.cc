@@ -33,6 +33,18 @@ Row RowOf(const TestReport& r) {
            ShownLine(r.message)}};
 }
 
+// Leaves out the columns past the name and the verdict that say nothing
+// in any row ("stopwatch s" without --stopwatch, a message no test has).
+void DropEmptyColumns(std::vector<Row>& rows) {
+  for (size_t c = rows[0].cells.size(); c-- > 4;) {
+    bool empty = std::all_of(rows.begin() + 1, rows.end(), [c](const Row& row) {
+      return row.cells[c].empty() || row.cells[c] == "-";
+    });
+    if (!empty) continue;
+    for (Row& row : rows) row.cells.erase(row.cells.begin() + static_cast<long>(c));
+  }
+}
+
 // Characters as a terminal counts them: UTF-8 continuation bytes take none.
 size_t DisplayWidth(const std::string& text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -102,17 +114,26 @@ Tally TallyOf(const std::vector<TestReport>& reports) {
   return tally;
 }
 
+std::string FailureLine(const TestReport& r) {
+  std::string line = ShownLine(r.name) + ": " + VerdictText(r.verdict);
+  return r.message.empty() ? line : line + ": " + ShownLine(r.message);
+}
+
 std::string TableText(const std::vector<TestReport>& reports) {
-  std::vector<Row> rows = {{{"test", "N", "robbers", "verdict", "Test calls", "stopwatch s",
+  std::vector<Row> rows = {{{"test", "N", "robbers", "verdict", "calls", "stopwatch s",
                              "wall ms", "CPU ms", "peak KiB", "message"}}};
   for (const TestReport& r : reports) rows.push_back(RowOf(r));
+  DropEmptyColumns(rows);
   const size_t columns = rows[0].cells.size();
   std::vector<size_t> widths(columns, 0);
   for (const Row& row : rows) {
     for (size_t c = 0; c < columns; c++) widths[c] = std::max(widths[c], DisplayWidth(row.cells[c]));
   }
   // The name, the verdict and the message read left to right; numbers align right.
-  auto left_aligned = [](size_t c) { return c == 0 || c == 3 || c == 9; };
+  auto left_aligned = [&](size_t c) {
+    const std::string& head = rows[0].cells[c];
+    return head == "test" || head == "verdict" || head == "message";
+  };
   std::string text;
   for (const Row& row : rows) {
     std::string line;
@@ -155,9 +176,19 @@ std::string SummaryLine(const std::vector<TestReport>& reports, const std::strin
   return line + "\n";
 }
 
-std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports) {
+std::string InterruptedSummaryLine(const std::vector<TestReport>& finished, size_t planned,
+                                   const std::string& signal, const std::string& keep_dir) {
+  std::string line = SummaryLine(finished, keep_dir);
+  std::string counted = std::to_string(finished.size()) + (finished.size() == 1 ? " test: " : " tests: ");
+  return "interrupted by " + signal + " after " + std::to_string(finished.size()) + " of " +
+         std::to_string(planned) + " tests: " + line.substr(counted.size());
+}
+
+std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports,
+                     bool complete) {
   Tally tally = TallyOf(reports);
-  std::string json = "{\"solution\": " + JsonString(solution) + ",\n \"tests\": [";
+  std::string json = "{\"solution\": " + JsonString(solution) +
+                     ", \"complete\": " + (complete ? "true" : "false") + ",\n \"tests\": [";
   for (size_t i = 0; i < reports.size(); i++) {
     json += (i == 0 ? "\n  " : ",\n  ") + JsonTest(reports[i]);
   }

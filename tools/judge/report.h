@@ -20,6 +20,10 @@ struct Tally {
 
 Tally TallyOf(const std::vector<TestReport>& reports);
 
+// A failed test in one line, for the progress display:
+// "02-n5: not passed: 1-й подозреваемый - не грабитель!!! (...)".
+std::string FailureLine(const TestReport& report);
+
 // One row per test under a header, columns aligned.
 std::string TableText(const std::vector<TestReport>& reports);
 
@@ -27,7 +31,14 @@ std::string TableText(const std::vector<TestReport>& reports);
 // when there are any, and where the kept folders are.
 std::string SummaryLine(const std::vector<TestReport>& reports, const std::string& keep_dir);
 
-std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports);
+// The summary of the tests that finished before a signal ended the run:
+// "interrupted by SIGINT after 50 of 200 tests: 48 passed, 2 failed, ...".
+std::string InterruptedSummaryLine(const std::vector<TestReport>& finished, size_t planned,
+                                   const std::string& signal, const std::string& keep_dir);
+
+// complete: false when a signal ended the run before every test was judged.
+std::string JsonText(const std::string& solution, const std::vector<TestReport>& reports,
+                     bool complete = true);
 
 // Bytes as a JSON string, quotes included: always valid UTF-8.
 std::string JsonStringOf(const std::string& bytes);

@@ -131,7 +131,7 @@ bool Failed(const TestReport& r) {
 TestReport JudgeOne(const Session& session, const TestCase& test) {
   const Options& options = session.options;
   if (options.max_n && test.size.n > *options.max_n) {
-    return SkippedTest(test, "more than " + std::to_string(*options.max_n) + " suspects");
+    return SkippedTest(test, "N > " + std::to_string(*options.max_n));
   }
   TestReport report;
   try {

@@ -88,6 +88,14 @@ void OnSignal(int signal, siginfo_t* info, void*) {
   } else if (!StopRequested) {
     StopSignal = signal;
     StopRequested = true;
+  } else if (IsOneOf(signal, EndingSignals)) {
+    // A second one ends the judge at once, as the signal would without a
+    // handler; the runs' processes die with it (PR_SET_PDEATHSIG, bwrap's
+    // --die-with-parent).
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
   }
   errno = saved_errno;
 }

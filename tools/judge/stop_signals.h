@@ -2,7 +2,8 @@
 // judge's descendant, or a sender already gone) is ignored, so that a
 // solution cannot cost the report; one from the terminal or any other
 // process asks the judge to end: the runs are killed, their folders
-// removed, and nothing is reported.
+// removed, and what finished is reported. A second such signal ends the
+// judge at once.
 #ifndef SUSPECTS_TOOLS_JUDGE_STOP_SIGNALS_H
 #define SUSPECTS_TOOLS_JUDGE_STOP_SIGNALS_H
 
