@@ -37,6 +37,12 @@ def _fail(what):
     os._exit(_STUB_FAILURE_CODE)
 
 
+if __name__ == "__main__":
+    # A judge that starts the first file by name may start this one.
+    _fail("grader.py was started as the program: start your own file, which imports grader"
+          " (on Kattis, name it main.py)")
+
+
 def _open_channel():
     """The descriptors of the replies and of the requests."""
     if not _FOR_PACKAGES:

@@ -14,8 +14,8 @@ std::string TaskYaml(const PackageContent& content) {
   return "name: suspects\n"
          "title: Suspects\n"
          "n_input: " + std::to_string(content.tests.size()) + "\n" +
-         "time_limit: " + std::to_string(task::TimeLimitSeconds) + ".0\n" +
-         "memory_limit: " + std::to_string(task::MemoryLimitMib) + "\n" +
+         "time_limit: " + SecondsText(content.limits.time_limit_s) + "\n" +
+         "memory_limit: " + std::to_string(content.limits.memory_limit_mib) + "\n" +
          "public_testcases: \"" + std::to_string(content.sample) + "\"\n" +
          "infile: \"\"\n"
          "outfile: \"\"\n"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 
 #include "tools/export/packages.h"
@@ -18,16 +19,24 @@ namespace judge_export {
 
 namespace fs = std::filesystem;
 
-const char* const ExportHelpText =
-    "Usage: judge export cms|kattis DIR [TESTS]\n"
+const std::string ExportHelpText =
+    "Usage: judge export [options] cms|kattis DIR [TESTS]\n"
     "\n"
     "Writes the task as a package for a judging system into DIR, which must\n"
     "be missing or empty, with the tests of the folder TESTS (default: the\n"
     "bundled test set):\n"
     "  cms     CMS's italy_yaml layout (import with cmsImportTask DIR)\n"
     "  kattis  the Kattis problem package format, legacy version, which\n"
-    "          DOMjudge imports too (check with verifyproblem DIR); the\n"
-    "          folder's name must be lowercase letters and digits\n"
+    "          DOMjudge imports too (check with verifyproblem DIR, upload\n"
+    "          it zipped: cd DIR && zip -r ../DIR.zip .); the folder's name\n"
+    "          must be lowercase letters and digits\n"
+    "\n"
+    "Options:\n"
+    "  --time-limit SECONDS  the package's time limit (default: the task's,\n"
+    "                        " + std::to_string(task::TimeLimitSeconds) + " s; whole seconds for kattis)\n"
+    "  --memory-limit MIB    the package's memory limit (default: the task's,\n"
+    "                        " + std::to_string(task::MemoryLimitMib) + " MiB)\n"
+    "  -h, --help            this text\n"
     "\n"
     "Exit status: 0 written, 1 failed while writing (DIR is left as it was),\n"
     "2 for a usage or set-up error (nothing is written then).\n";
@@ -38,27 +47,49 @@ struct Request {
   System system;
   fs::path dir;
   std::string tests;
+  PackageLimits limits;
 };
+
+// The value of option `name` at args[i]: "--name=VALUE" or the next argument.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, size_t& i,
+                                       const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+  if (arg != name) return std::nullopt;
+  if (i + 1 >= args.size()) throw judge::UsageError("option " + name + " needs a value");
+  return args[++i];
+}
 
 Request ParseRequest(const std::vector<std::string>& args, const fs::path& judge_folder) {
   std::vector<std::string> positional;
+  Request request;
   bool options_ended = false;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); i++) {
+    const std::string& arg = args[i];
+    std::optional<std::string> value;
     if (!options_ended && arg == "--") {
       options_ended = true;
+    } else if (!options_ended && (value = OptionValue(args, i, "--time-limit"))) {
+      request.limits.time_limit_s = judge::PositiveSeconds(*value, "--time-limit");
+    } else if (!options_ended && (value = OptionValue(args, i, "--memory-limit"))) {
+      request.limits.memory_limit_mib = static_cast<int>(judge::MemoryLimitValue(*value));
     } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       throw judge::UsageError("unknown option '" + arg + "' (see judge export --help)");
     } else {
       positional.push_back(arg);
     }
   }
-  if (positional.size() < 2) throw judge::UsageError("usage: judge export cms|kattis DIR [TESTS]");
+  if (positional.size() < 2) throw judge::UsageError("usage: judge export [options] cms|kattis DIR [TESTS]");
   if (positional.size() > 3) throw judge::UsageError("unexpected argument '" + positional[3] + "'");
-  Request request;
   if (positional[0] == "cms") {
     request.system = System::Cms;
   } else if (positional[0] == "kattis") {
     request.system = System::Kattis;
+    double seconds = request.limits.time_limit_s;
+    if (seconds != static_cast<double>(static_cast<long>(seconds))) {
+      throw judge::UsageError("the Kattis format's time limit is whole seconds, not " +
+                              SecondsText(seconds));
+    }
   } else {
     throw judge::UsageError("unknown judging system '" + positional[0] + "' (cms or kattis)");
   }
@@ -135,7 +166,7 @@ int ExportMain(const std::vector<std::string>& args, const fs::path& judge_folde
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "-h" || arg == "--help") {
-      std::fputs(ExportHelpText, stdout);
+      std::fputs(ExportHelpText.c_str(), stdout);
       return 0;
     }
   }
@@ -149,6 +180,7 @@ int ExportMain(const std::vector<std::string>& args, const fs::path& judge_folde
     judge::RefuseBadTests(tests, request.tests);
     if (request.system == System::Kattis) CheckTestNames(tests);
     content = GatherContent(std::move(tests), FindKitFiles(judge_folder, request.system));
+    content.limits = request.limits;
   } catch (const std::exception& error) {  // a usage error, or a run of the kit that failed
     std::fprintf(stderr, "judge: %s\n", error.what());
     return 2;

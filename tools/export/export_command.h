@@ -9,7 +9,7 @@
 
 namespace judge_export {
 
-extern const char* const ExportHelpText;
+extern const std::string ExportHelpText;
 
 // args: those after "export"; judge_folder: where the judge is. Returns
 // the exit status: 0 written, 1 failed while writing (nothing is left in

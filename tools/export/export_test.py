@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""judge export, and the packages it writes, checked the way CMS and the
-Kattis tools use them. None of those systems is on this machine, so each
-class reproduces one system's documented contract from a copy of the
-package alone: its layout and its YAML, its compile commands, and how it
-starts and wires the grader and the solution.
+"""judge export, and the CMS package it writes, checked the way CMS uses
+it. CMS is not on this machine, so the class reproduces its documented
+contract from a copy of the package alone: its layout and its YAML, its
+compile command, and how it starts and wires the grader and the solution.
+The Kattis package has its own test, kattis_export_test.py, which takes
+its helpers from here.
 
   JUDGE=<judge> FIXTURES=<tools/export/test_programs> EXAMPLES=<examples> \
     python3 export_test.py
@@ -11,15 +12,12 @@ starts and wires the grader and the solution.
 
 import collections
 import concurrent.futures
-import math
 import os
 import re
 import shutil
 import struct
 import subprocess
 import tempfile
-import threading
-import time
 import unittest
 
 import yaml
@@ -35,9 +33,6 @@ GXX = "/usr/bin/g++" if os.path.exists("/usr/bin/g++") else "g++"
 # How each system compiles a C++ submission, exactly as it documents it.
 CMS_COMPILE = [GXX, "-DEVAL", "-std=gnu++17", "-O2", "-pipe", "-static", "-s", "-o", "suspects",
                "stub.cpp", "suspects.cpp"]
-KATTIS_COMPILE = [GXX, "-g", "-O2", "-std=gnu++23", "-static", "-o", "solution"]  # + the files
-VALIDATOR_FLAGS = "-O2 -std=gnu++17 -static"  # what the package's build script uses
-PROBLEMTOOLS_FLAGS = "-g -O2 -std=gnu++23 -static"
 
 RUN_TIMEOUT = 60  # seconds; a validator that takes longer hangs
 # The legacy format's rule for file and folder names (one character is
@@ -228,6 +223,10 @@ class ExportCommand(unittest.TestCase):
             (["export", "cms", self.path("out"), self.path("tests")], "bad-lf-only"),
             (["export", "kattis", self.path("Suspects")], "lowercase letters and digits"),
             (["export", "kattis", self.path("out"), self.path("kattis-tests")], "not one the Kattis format allows"),
+            (["export", "--time-limit", "0", "cms", self.path("out")], "--time-limit needs seconds"),
+            (["export", "--time-limit=1.5", "kattis", self.path("out")], "whole seconds"),
+            (["export", "--memory-limit", "lots", "cms", self.path("out")], "--memory-limit needs"),
+            (["export", "cms", self.path("out"), "--memory-limit"], "needs a value"),
         ]
         for args, message in cases:
             with self.subTest(args=args[1:]):
@@ -278,10 +277,31 @@ class ExportCommand(unittest.TestCase):
         self.assertIn(b"grader.h", result.stderr)
         self.assertEqual(os.listdir(self.path("out")), [])
 
+    def test_limits_given_on_the_command_line(self):
+        result = run_judge("export", "--time-limit", "3", "--memory-limit=512", "kattis",
+                           self.path("kattis"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("kattis", "problem.yaml")) as f:
+            self.assertEqual(yaml.safe_load(f)["limits"]["memory"], 512)
+        with open(self.path("kattis", "domjudge-problem.ini")) as f:
+            self.assertEqual(f.read(), "timelimit = 3.0\n")
+        with open(self.path("kattis", "problem_statement", "problem.en.tex")) as f:
+            latex = f.read()
+        self.assertIn("\\textbf{Time limit} & 3 s", latex)
+        self.assertIn("\\textbf{Memory limit} & 512 MiB", latex)
+        with open(self.path("kattis", "submissions", "accepted", "paced_to_time_limit",
+                            "paced_to_time_limit.cpp")) as f:
+            self.assertIn("PaceCpuSeconds = 1.25;", f.read())  # (3 - 0.5) / 2
+        result = run_judge("export", "--time-limit", "0.5", "--memory-limit", "64", "cms", self.path("cms"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("cms", "task.yaml")) as f:
+            task = yaml.safe_load(f)
+        self.assertEqual((task["time_limit"], task["memory_limit"]), (0.5, 64))
+
     def test_help(self):
         result = run_judge("export", "--help")
         self.assertEqual(result.returncode, 0)
-        self.assertIn(b"judge export cms|kattis DIR [TESTS]", result.stdout)
+        self.assertIn(b"judge export [options] cms|kattis DIR [TESTS]", result.stdout)
 
 
 class CmsPackage(unittest.TestCase):
@@ -544,314 +564,6 @@ class CmsPackage(unittest.TestCase):
                         result = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
                     passed = first_line(result["Result.Txt"]) == b"Test is passed!"
                     self.assertEqual(run.verdict, 1.0 if passed else 0.0)
-
-
-class KattisPackage(unittest.TestCase):
-    """The Kattis format, legacy version: the layout and problem.yaml, the
-    validators built from their folders, the submissions compiled as
-    problemtools compiles C++ with include/cpp/ added, and the interactive
-    run: validator and submission cross-connected, verdict by the rules
-    that Kattis and DOMjudge share."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.work = tempfile.mkdtemp()
-        cls.package = export("kattis", cls.work, "suspects")
-        secret = os.path.join(cls.package, "data", "secret")
-        cls.tests = sorted(os.path.join(secret, name[:-3])
-                           for name in os.listdir(secret) if name.endswith(".in"))
-        cls.expected = cls.read_expected_verdicts()
-        with open(os.path.join(cls.package, "domjudge-problem.ini")) as f:
-            cls.time_limit = float(re.search(r"timelimit\s*=\s*([0-9.]+)", f.read()).group(1))
-        cls.output_validator = cls.build_validator("output_validators", VALIDATOR_FLAGS)
-        cls.input_validator = cls.build_validator("input_validators", PROBLEMTOOLS_FLAGS)
-        package_solutions = {}
-        for verdict in os.listdir(os.path.join(cls.package, "submissions")):
-            folder = os.path.join(cls.package, "submissions", verdict)
-            for name in os.listdir(folder):
-                package_solutions[name + ".cpp"] = read_files(os.path.join(folder, name))
-        sources = build_fixture_solutions(package_solutions)
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
-            built = pool.map(cls.build_solution, sources.items())
-            cls.programs = dict(zip(sources, built))
-        raw = os.path.join(cls.work, "raw")
-        os.makedirs(raw)
-        compile_program([GXX, "-O2", "-o", "lingers", os.path.join(FIXTURES, "lingers_after_refusal.cpp")], raw)
-        cls.programs["lingers_after_refusal"] = os.path.join(raw, "lingers")
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work)
-
-    @classmethod
-    def read_expected_verdicts(cls):
-        """solution -> verdict per test, from the tests' .desc notes."""
-        expected = {}
-        for test in cls.tests:
-            with open(test + ".desc") as f:
-                line = [l for l in f if l.startswith("expected:")][0]
-            for part in line[len("expected:"):].split(","):
-                name, verdict = part.strip().split(" ", 1)
-                expected.setdefault(name, []).append(verdict)
-        return expected
-
-    @classmethod
-    def build_validator(cls, kind, flags):
-        """A copy of the package's only program of this kind, built by its
-        build script; then, to check the other standard, its compile
-        command again with flags."""
-        programs = os.listdir(os.path.join(cls.package, kind))
-        assert len(programs) == 1, programs
-        folder = os.path.join(cls.work, kind)
-        shutil.copytree(os.path.join(cls.package, kind, programs[0]), folder)
-        compile_program(["./build"], folder)
-        assert os.access(os.path.join(folder, "run"), os.X_OK)
-        with open(os.path.join(folder, "build")) as f:
-            script = f.read()
-        assert VALIDATOR_FLAGS in script, "the build script's compile command changed"
-        other = os.path.join(cls.work, kind + "-other-standard")
-        shutil.copytree(os.path.join(cls.package, kind, programs[0]), other)
-        with open(os.path.join(other, "build"), "w") as f:
-            f.write(script.replace(VALIDATOR_FLAGS, flags))
-        compile_program(["./build"], other)
-        return os.path.join(other if flags != VALIDATOR_FLAGS else folder, "run")
-
-    @classmethod
-    def build_solution(cls, item, with_include=True):
-        """The submission's files, with include/cpp/ copied over them as
-        Kattis does (DOMjudge adds nothing), compiled as problemtools
-        compiles C++."""
-        name, files = item
-        folder = os.path.join(cls.work, ("build-" if with_include else "bare-") + name)
-        os.makedirs(folder)
-        for file, data in files.items():
-            with open(os.path.join(folder, file), "wb") as f:
-                f.write(data)
-        include = os.path.join(cls.package, "include", "cpp")
-        for file in os.listdir(include) if with_include else []:
-            shutil.copy(os.path.join(include, file), folder)
-        sources = sorted(f for f in os.listdir(folder) if f.endswith(".cpp"))
-        compile_program(KATTIS_COMPILE + sources, folder)
-        return os.path.join(folder, "solution")
-
-    def judge_run(self, program, test):
-        """One interactive run, with the verdict as Kattis and DOMjudge
-        give it."""
-        feedback = tempfile.mkdtemp(dir=self.work) + "/"
-        try:
-            to_validator_r, to_validator_w = os.pipe()
-            to_solution_r, to_solution_w = os.pipe()
-            validator = subprocess.Popen([self.output_validator, test + ".in", test + ".ans", feedback],
-                                         stdin=to_validator_r, stdout=to_solution_w,
-                                         stderr=subprocess.DEVNULL)
-            solution = subprocess.Popen([program], stdin=to_solution_r, stdout=to_validator_w,
-                                        stderr=subprocess.DEVNULL, cwd=feedback + "..")
-            for fd in (to_validator_r, to_validator_w, to_solution_r, to_solution_w):
-                os.close(fd)
-            ended = {}
-            timed_out = set()
-
-            def wait(process, name, limit):
-                try:
-                    process.wait(timeout=limit)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-                    timed_out.add(name)
-                ended[name] = time.monotonic()
-            # The wall time problemtools gives a submission: 2 TL, rounded up.
-            waiters = [threading.Thread(target=wait, args=(p, n, limit))
-                       for p, n, limit in ((validator, "validator", RUN_TIMEOUT),
-                                           (solution, "solution", math.ceil(2 * self.time_limit)))]
-            for w in waiters:
-                w.start()
-            for w in waiters:
-                w.join()
-            self.assertNotIn("validator", timed_out, "the validator hung")
-            self.assertIn(validator.returncode, (42, 43), "the validator failed")
-            with open(feedback + "judgemessage.txt", "rb") as f:
-                message = f.read()
-            validator_first = ended["validator"] < ended["solution"]
-            if validator.returncode == 43 and validator_first:
-                verdict = "wrong answer"
-            elif "solution" in timed_out:
-                verdict = "time limit exceeded"
-            elif solution.returncode != 0:
-                verdict = "run time error"
-            else:
-                verdict = "accepted" if validator.returncode == 42 else "wrong answer"
-            return Run(verdict, message, validator_first, grader_files(feedback))
-        finally:
-            shutil.rmtree(feedback)
-
-    def verdicts(self, name):
-        with concurrent.futures.ThreadPoolExecutor(4) as pool:
-            return list(pool.map(lambda t: self.judge_run(self.programs[name], t), self.tests))
-
-    def test_layout(self):
-        self.assertRegex(os.path.basename(self.package), r"^[a-z0-9]+$")
-        for folder, _, files in os.walk(self.package):
-            for name in files + ([] if folder == self.package else [os.path.basename(folder)]):
-                self.assertRegex(name, KATTIS_NAME)
-            for name in files:
-                if name.endswith((".in", ".ans")):
-                    continue  # test data: the grader's bytes, CR LF included
-                with open(os.path.join(folder, name), "rb") as f:
-                    data = f.read()
-                if b"\0" in data:
-                    continue  # a binary file
-                data.decode("utf-8")
-                self.assertFalse(data.startswith(b"\xef\xbb\xbf"), name)
-                self.assertNotIn(b"\r", data, name)
-                self.assertTrue(data == b"" or data.endswith(b"\n"), name)
-        with open(os.path.join(self.package, "problem.yaml")) as f:
-            problem = yaml.safe_load(f)
-        known = {"problem_format_version", "type", "name", "uuid", "author", "source", "source_url",
-                 "license", "rights_owner", "limits", "validation", "validator_flags", "grading",
-                 "keywords"}
-        self.assertLessEqual(set(problem), known)
-        self.assertEqual(problem["validation"], "custom interactive")
-        self.assertIsInstance(problem.get("type", "pass-fail"), str)
-        self.assertLessEqual(set(problem.get("limits", {})),
-                             {"time_multiplier", "time_safety_margin", "memory", "output", "code",
-                              "compilation_time", "compilation_memory", "validation_time",
-                              "validation_memory", "validation_output"})
-        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
-            self.assertIn("\\problemname{", f.read())
-        samples = os.listdir(os.path.join(self.package, "data", "sample"))
-        self.assertEqual(len([s for s in samples if s.endswith(".interaction")]), 1)
-        for test in self.tests:
-            self.assertTrue(os.path.isfile(test + ".ans"))
-        for program in ["input_validators", "output_validators"]:
-            (name,) = os.listdir(os.path.join(self.package, program))
-            for script in ["build", "run"]:
-                self.assertTrue(os.access(os.path.join(self.package, program, name, script), os.X_OK))
-        for path in ["include/cpp/stub.cpp", "include/cpp/grader.h",
-                     "submissions/accepted/suspects_linear/suspects_linear.cpp",
-                     "submissions/wrong_answer/names_honest/names_honest.cpp"]:
-            self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
-        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
-            latex = f.read()
-        self.assertIn("DOMjudge", latex)
-        self.assertIn("\\textbf{Memory limit} & %d MiB \\\\" % problem["limits"]["memory"], latex)
-        with open(os.path.join(self.package, "domjudge-problem.ini")) as f:
-            seconds = float(re.search(r"^timelimit = (.*)$", f.read(), re.M).group(1))
-        self.assertIn("\\textbf{Time limit} & %g s" % seconds, latex)
-
-    def test_input_validator(self):
-        def validate(data):
-            return subprocess.run([self.input_validator], input=data, capture_output=True,
-                                  timeout=RUN_TIMEOUT).returncode
-        for test in self.tests:
-            with open(test + ".in", "rb") as f:
-                self.assertEqual(validate(f.read()), 42, test)
-        cases = [
-            (b"", 43),
-            (b"3\r\n0\r\n1\r\n1\r\n", 42),
-            (b"3\n0\n1\n1\n", 43),                     # LF only: every kind reads as a robber
-            (b"4\r\n0\r\n0\r\n1\r\n1\r\n", 43),        # two robbers among four
-            (b"3\r\n2\r\n1\r\n1\r\n", 43),             # a kind that is neither
-            (b"3\r\n0x\r\n1\r\n1\r\n", 43),            # not a number
-            (b"10001\r\n", 43),
-            (b"3\r\n256\r\n257\r\n1\r\n", 42),         # kinds keep their low 8 bits
-        ]
-        for data, code in cases:
-            with self.subTest(data=data):
-                self.assertEqual(validate(data), code)
-
-    def test_sample_interaction_is_what_the_validator_says(self):
-        sample = os.path.join(self.package, "data", "sample")
-        (name,) = [n[:-len(".interaction")] for n in os.listdir(sample) if n.endswith(".interaction")]
-        with open(os.path.join(sample, name + ".interaction")) as f:
-            lines = f.read().splitlines()
-        requests = "".join(line[1:] + "\n" for line in lines if line.startswith(">"))
-        feedback = tempfile.mkdtemp(dir=self.work) + "/"
-        try:
-            result = subprocess.run([self.output_validator, os.path.join(sample, name + ".in"),
-                                     os.path.join(sample, name + ".ans"), feedback],
-                                    input=requests.encode(), capture_output=True, timeout=RUN_TIMEOUT)
-        finally:
-            shutil.rmtree(feedback)
-        self.assertEqual(result.returncode, 42)
-        self.assertEqual(result.stdout.decode().splitlines(),
-                         [line[1:] for line in lines if line.startswith("<")])
-
-    def test_expected_verdicts_of_the_package_solutions(self):
-        self.assertEqual(set(self.expected["suspects_linear.cpp"]), {"accepted"})
-        for name, expected in self.expected.items():
-            with self.subTest(solution=name):
-                self.assertEqual([run.verdict for run in self.verdicts(name)], expected)
-        reference_folder = "accepted" if set(self.expected["suspects.cpp"]) == {"accepted"} else "wrong_answer"
-        self.assertTrue(os.path.isfile(os.path.join(self.package, "submissions", reference_folder,
-                                                    "suspects", "suspects.cpp")))
-
-    def test_submissions_build_without_include_as_on_domjudge(self):
-        submissions = os.path.join(self.package, "submissions")
-        for verdict in os.listdir(submissions):
-            for name in os.listdir(os.path.join(submissions, verdict)):
-                with self.subTest(submission=name):
-                    files = read_files(os.path.join(submissions, verdict, name))
-                    self.build_solution((name, files), with_include=False)
-
-    def test_failing_solutions_are_rejected(self):
-        for name in REJECTED_FIXTURES:
-            with self.subTest(solution=name):
-                self.assertNotIn("accepted", [run.verdict for run in self.verdicts(name)])
-
-    def test_solutions_in_other_languages_with_their_include(self):
-        """The kit's examples in C, Pascal and Python, each with the files of
-        include/<language>/ copied beside it as Kattis does: suspects_linear
-        is accepted on every test, the reference suspects gets its verdicts."""
-        cases = [("c", "c/suspects_linear.c", ["gcc", "-O2", "-std=gnu11", "-static", "-o", "solution",
-                                               "suspects_linear.c", "grader.c", "-lm"],
-                  "solution", "suspects_linear.cpp"),
-                 ("pascal", "pascal/suspects.pas", ["fpc", "-O2", "-v0", "-l-", "-osolution", "suspects.pas"],
-                  "solution", "suspects.cpp"),
-                 ("python3", "python/suspects_linear.py", None, "suspects_linear.py", "suspects_linear.cpp")]
-        for language, source, command, program, verdicts_of in cases:
-            with self.subTest(language=language):
-                folder = os.path.join(self.work, "language-" + language)
-                os.makedirs(folder)
-                shutil.copy(os.path.join(EXAMPLES, source), folder)
-                include = os.path.join(self.package, "include", language)
-                for file in os.listdir(include):
-                    shutil.copy(os.path.join(include, file), folder)
-                if command:
-                    compile_program(command, folder)
-                program = os.path.join(folder, program)
-                with concurrent.futures.ThreadPoolExecutor(4) as pool:
-                    runs = list(pool.map(lambda t: self.judge_run(program, t), self.tests))
-                self.assertEqual([run.verdict for run in runs], self.expected[verdicts_of])
-
-    def test_printing_on_standard_output_does_not_garble_the_channel(self):
-        with open(os.path.join(FIXTURES, "prints_to_standard_output.cpp"), "rb") as f:
-            program = self.build_solution(("prints_to_standard_output.cpp",
-                                           {"prints_to_standard_output.cpp": f.read()}))
-        for test in self.tests[:5]:
-            self.assertEqual(self.judge_run(program, test).verdict, "accepted", test)
-
-    def test_messages_say_why(self):
-        (test,) = [t for t in self.tests if os.path.basename(t) == EXAMPLE_TEST]
-        messages = dict(MESSAGES, lingers_after_refusal=
-                        "Test is not passed... (Test or Result before Init)")
-        for name, message in messages.items():
-            with self.subTest(solution=name):
-                run = self.judge_run(self.programs[name], test)
-                self.assertTrue(run.message.decode().startswith(message), run.message)
-
-    def test_a_validator_that_rejects_first_wins(self):
-        run = self.judge_run(self.programs["lingers_after_refusal"], self.tests[0])
-        self.assertTrue(run.validator_first, "the validator waited for the submission to end")
-        self.assertEqual(run.verdict, "wrong answer")
-        self.assertTrue(run.message.strip())
-
-    def test_grader_files_are_the_linked_graders(self):
-        for name, linked in LINKED_BUILDS.items():
-            for test, run in zip(self.tests, self.verdicts(name)):
-                with self.subTest(solution=name, test=os.path.basename(test)):
-                    with open(test + ".in", "rb") as f:
-                        expected = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
-                    self.assertEqual(run.files, expected)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 // The Kattis package (legacy version), which DOMjudge imports too:
-// problem.yaml, the statement in LaTeX, the sample with its interaction,
-// every test in data/secret/ with a note of what the solutions get on it,
-// the two validators as folders of the kit's sources with a build script,
-// the contestants' files in include/<language>/, and the solutions under
-// the verdict they get.
+// problem.yaml, the statement in LaTeX and as PDF, the sample with its
+// interaction, every test in data/secret/ with a note of what the
+// solutions get on it, the two validators as flat folders of the kit's
+// sources with a build script, the contestants' files in
+// include/<language>/, and the solutions under the verdict they get.
 #include <stdexcept>
 
 #include "tools/export/packages.h"
@@ -12,18 +12,40 @@ namespace judge_export {
 
 namespace {
 
-const char ProblemYaml[] =
-    "problem_format_version: legacy\n"
-    "type: pass-fail\n"
-    "name: Suspects\n"
-    "validation: custom interactive\n"
-    "limits:\n"
-    "  memory: ";
+// The legacy format has no time limit of its own: problemtools and Kattis
+// take the slowest accepted solution's CPU time times time_multiplier,
+// rounded up to whole seconds (and at least 1 s). The paced solution runs
+// to PaceMultiplier's share of the limit less half a second's worth, so
+// that the product falls half a second under the limit, whatever the
+// other solutions take below it.
+constexpr double PaceMultiplier = 2;
 
-// Kattis sets the time limit from the accepted solutions' times; DOMjudge
-// takes it from here.
-std::string DomjudgeIni() {
-  return "timelimit = " + std::to_string(task::TimeLimitSeconds) + "\n";
+double PaceSeconds(double time_limit_s) { return (time_limit_s - 0.5) / PaceMultiplier; }
+
+std::string ProblemYaml(const PackageContent& content) {
+  return "problem_format_version: legacy\n"
+         "type: pass-fail\n"
+         "name: Suspects\n"
+         "uuid: 0db4d531-9aef-4d1c-b9fc-0d7a4afc7135\n"
+         "license: permission\n"
+         "rights_owner: the authors of the suspects kit\n"
+         "validation: custom interactive\n"
+         "limits:\n"
+         "  time_multiplier: " + SecondsText(PaceMultiplier) + "\n" +
+         "  time_safety_margin: 2.0\n"
+         "  memory: " + std::to_string(content.limits.memory_limit_mib) + "\n";
+}
+
+// DOMjudge takes the time limit from here.
+std::string DomjudgeIni(const PackageContent& content) {
+  return "timelimit = " + SecondsText(content.limits.time_limit_s) + "\n";
+}
+
+std::string PacedSource(const PackageContent& content) {
+  return "// Set by judge export for a time limit of " + SecondsText(content.limits.time_limit_s) +
+         " s.\nconstexpr double PaceCpuSeconds = " + SecondsText(PaceSeconds(content.limits.time_limit_s)) +
+         ";\nconstexpr int PacedN = " + std::to_string(content.tests[content.sample].test.size.n) +
+         ";\n\n" + content.paced_source;
 }
 
 std::string Description(const PackageContent& content, size_t test) {
@@ -58,10 +80,11 @@ const char* SubmissionFolder(Verdict verdict) {
 }  // namespace
 
 void WriteKattisPackage(const PackageContent& content, const PackageFolder& folder) {
-  folder.Write("problem.yaml", ProblemYaml + std::to_string(task::MemoryLimitMib) + "\n");
-  folder.Write("domjudge-problem.ini", DomjudgeIni());
+  folder.Write("problem.yaml", ProblemYaml(content));
+  folder.Write("domjudge-problem.ini", DomjudgeIni(content));
   Statement statement = TaskStatement(FactsFor(content, System::Kattis));
   folder.Write("problem_statement/problem.en.tex", LatexText(statement));
+  folder.Write("problem_statement/problem.pdf", PdfText(statement));
 
   const std::string sample = "data/sample/" + content.tests[content.sample].test.name;
   folder.Write(sample + ".in", content.tests[content.sample].test.bytes);
@@ -86,7 +109,9 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
   }
   // Each solution is a folder with the C++ stub and grader.h beside it, so
   // that it builds on DOMjudge too, which adds nothing from include/.
-  for (const PackagedSolution& solution : content.solutions) {
+  std::vector<PackagedSolution> solutions = content.solutions;
+  solutions.push_back({"paced_to_time_limit.cpp", PacedSource(content), {}, Verdict::Accepted});
+  for (const PackagedSolution& solution : solutions) {
     const std::string place = "submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" +
                               std::filesystem::path(solution.file).stem().string() + "/";
     folder.Write(place + solution.file, solution.source);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tools/judge/child_process.h"
@@ -233,12 +234,20 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   content.solutions = {linear, reference, names_honest};
   content.local_grader = ContestantSource(ReadKitFile(kit.export_dir / "local_grader/grader.cpp"),
                                           solutions, "grader.cpp");
+  content.paced_source = ReadKitFile(solutions / "paced.cpp");
   return content;
 }
 
 StatementFacts FactsFor(const PackageContent& content, System system) {
-  return {system, task::TimeLimitSeconds, task::MemoryLimitMib, content.tests[content.sample].test.size.n,
+  return {system, content.limits.time_limit_s, content.limits.memory_limit_mib, content.tests[content.sample].test.size.n,
           content.sample_calls};
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  std::string out = text;
+  return out.find_first_of(".e") == std::string::npos ? out + ".0" : out;
 }
 
 std::string RobbersText(int robbers) {

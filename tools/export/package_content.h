@@ -55,13 +55,21 @@ struct PackageTest {
   int robbers;
 };
 
+// The limits a package states: the task's, or what judge export was given.
+struct PackageLimits {
+  double time_limit_s = task::TimeLimitSeconds;
+  int memory_limit_mib = task::MemoryLimitMib;
+};
+
 struct PackageContent {
+  PackageLimits limits;
   std::vector<PackageTest> tests;
   size_t sample;                         // index into tests
   std::vector<std::string> interaction;  // the sample run: "> init", "< 3", ...
   std::vector<SampleCall> sample_calls;
   std::vector<PackagedSolution> solutions;
   std::string local_grader;  // the contestants' grader.cpp, the rules inlined
+  std::string paced_source;  // the Kattis package's paced solution, before its constants
   KitFiles kit;
 };
 
@@ -71,6 +79,9 @@ struct PackageContent {
 PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles& kit);
 
 StatementFacts FactsFor(const PackageContent& content, System system);
+
+// Seconds as a decimal number: "2.0", "0.5".
+std::string SecondsText(double seconds);
 
 // "1 robber", "3 robbers".
 std::string RobbersText(int robbers);

@@ -41,7 +41,9 @@ std::string SubmittingText(System system) {
          "that language's stub in the same way: `grader.c` and `grader.h` (the calls take "
          "pointers: `Init(&N)`, `Test(i, j, &x, &y)`), the unit `grader.pas` (`uses grader;`), "
          "or `grader.py` (`import grader`; `grader.init()`, `grader.test(i, j)`, "
-         "`grader.result(i)`).";
+         "`grader.result(i)`). Name a Pascal or Python file `main.pas` or `main.py`: Kattis "
+         "starts the file named `main`, or else the first by name, which could be the stub. On "
+         "DOMjudge, choose your file, not the stub, as the entry point.";
 }
 
 Block LimitsBox(const StatementFacts& facts) {

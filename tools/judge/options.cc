@@ -11,7 +11,7 @@ namespace judge {
 
 const std::string HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
-    "       judge export cms|kattis DIR [TESTS]   (see judge export --help)\n"
+    "       judge export [options] cms|kattis DIR [TESTS]   (see judge export --help)\n"
     "       judge task [options] [TASK]           (see judge task --help)\n"
     "       judge stress [options] SOLUTION       (see judge stress --help)\n"
     "\n"
@@ -103,6 +103,10 @@ double PositiveSeconds(const std::string& text, const std::string& name, double 
   return value;
 }
 
+long MemoryLimitValue(const std::string& text) {
+  return WholeUpTo(text, "--memory-limit", MaxMemoryLimitMib);
+}
+
 Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::string>& positional) {
   Options options;
   bool options_ended = false;
@@ -119,8 +123,7 @@ Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::s
     } else if (Matches(arg, "--wall-limit")) {
       options.wall_limit_s = PositiveSeconds(ValueOf(args, i, "--wall-limit"), "--wall-limit");
     } else if (Matches(arg, "--memory-limit")) {
-      options.memory_limit_mib =
-          WholeUpTo(ValueOf(args, i, "--memory-limit"), "--memory-limit", MaxMemoryLimitMib);
+      options.memory_limit_mib = MemoryLimitValue(ValueOf(args, i, "--memory-limit"));
     } else if (Matches(arg, "--jobs")) {
       options.jobs = WholeUpTo(ValueOf(args, i, "--jobs"), "--jobs", MaxJobs);
     } else if (Matches(arg, "-j")) {

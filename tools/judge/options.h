@@ -46,6 +46,10 @@ Options ParseOptions(const std::vector<std::string>& args);
 // into positional, and only the checks between options are made.
 Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::string>& positional);
 
+// The value of --memory-limit, checked as the judge's own. Throws
+// UsageError.
+long MemoryLimitValue(const std::string& text);
+
 }  // namespace judge
 
 #endif

@@ -1,13 +1,14 @@
-// The Kattis input validator: a test is valid when the grader's own setup
-// accepts it. The test (standard input) becomes "Input.Txt" in a scratch
-// folder, and a child process runs the grader's Init there: it stops with
-// 42 once Init has returned; a refused test ends it through the grader's
-// error stop or a run-time stop instead. Exit 42 valid, 43 not, with the
-// reason (the log's last line) on standard output.
+// The Kattis input validator: a test is valid when its bytes are the
+// canonical form of a test: N, then the kinds of suspects 1 to N (0 robber,
+// 1 honest), one number a line, each line ended by CR LF, nothing before,
+// between or after them; N within the grader's bounds and fewer robbers
+// than half of N. The grader itself reads more than this (blanks, text
+// after a value, kinds such as 257); the package's tests are held to the
+// one form.
 //
 //   input_validator < test
-#include <fcntl.h>
-#include <sys/wait.h>
+//
+// Exit 42 valid, 43 not with one line on standard output saying why.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,83 +16,106 @@
 #include <cstdlib>
 #include <string>
 
-#include "grader/grader.h"
-#include "runtime/runtime.h"
+#include "grader/rules.h"
 
 namespace {
 
 constexpr int Valid = 42;
 constexpr int Invalid = 43;
+constexpr int Failed = 1;  // neither verdict: the judge reports a failed validator
 
-bool CopyStream(int from, int to) {
-  char buffer[65536];
+// Longer than any canonical test: 5 digits of N and 3 bytes a kind.
+constexpr size_t MaxBytes = 8 + 3 * Grader::MaxSuspects;
+
+struct Scan {
+  std::string bytes;
+  size_t at = 0;
+  int32_t line = 1;
+};
+
+[[noreturn]] void Refuse(const std::string& why) {
+  std::printf("%s\n", why.c_str());
+  std::exit(Invalid);
+}
+
+std::string LineText(const Scan& scan) { return "line " + std::to_string(scan.line) + ": "; }
+
+// The CR LF that must end the current line.
+void EndOfLine(Scan& scan, const char* what) {
+  const std::string& b = scan.bytes;
+  if (scan.at + 1 < b.size() && b[scan.at] == '\r' && b[scan.at + 1] == '\n') {
+    scan.at += 2;
+    scan.line++;
+    return;
+  }
+  if (scan.at < b.size() && b[scan.at] == '\n') Refuse(LineText(scan) + "ends in LF without CR");
+  if (scan.at >= b.size()) Refuse(LineText(scan) + "the file ends without the CR LF after " + what);
+  Refuse(LineText(scan) + "only " + what + " and CR LF belong on it");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int32_t ReadN(Scan& scan) {
+  const std::string& b = scan.bytes;
+  int32_t n = 0;
+  size_t start = scan.at;
+  while (scan.at < b.size() && IsDigit(b[scan.at]) && scan.at - start < 6) {
+    n = n * 10 + (b[scan.at] - '0');
+    scan.at++;
+  }
+  bool plain = scan.at > start && b[start] != '0' && !(scan.at < b.size() && IsDigit(b[scan.at]));
+  if (!plain || !Grader::IsSuspectCount(n)) {
+    Refuse(LineText(scan) + "N must be a whole number from 1 to " +
+           std::to_string(Grader::MaxSuspects) + ", written without sign, blanks or leading zeros");
+  }
+  EndOfLine(scan, "N");
+  return n;
+}
+
+// The kind of suspect i: robber or honest.
+bool ReadIsRobber(Scan& scan, int32_t i) {
+  const std::string& b = scan.bytes;
+  if (scan.at >= b.size()) {
+    Refuse(LineText(scan) + "the file ends before the kind of suspect " + std::to_string(i));
+  }
+  char c = b[scan.at];
+  if (c != '0' + Grader::KindRobber && c != '0' + Grader::KindHonest) {
+    Refuse(LineText(scan) + "the kind of suspect " + std::to_string(i) + " must be 0 or 1");
+  }
+  scan.at++;
+  EndOfLine(scan, "the kind");
+  return c == '0' + Grader::KindRobber;
+}
+
+bool ReadAll(std::string& bytes) {
+  char buffer[4096];
   for (;;) {
-    ssize_t n = read(from, buffer, sizeof buffer);
+    ssize_t n = read(0, buffer, sizeof buffer);
     if (n == 0) return true;
     if (n < 0) return false;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(to, buffer + done, static_cast<size_t>(n - done));
-      if (w <= 0) return false;
-      done += w;
-    }
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > MaxBytes) Refuse("the file is longer than any test of " + std::to_string(Grader::MaxSuspects) + " suspects");
   }
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  int fd = open(path.c_str(), O_RDONLY);
-  char buffer[4096];
-  for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
-  if (fd >= 0) close(fd);
-  return bytes;
-}
-
-// The grader's setup in this process, which it ends.
-[[noreturn]] void RunSetup(const std::string& folder) {
-  if (chdir(folder.c_str()) != 0) _exit(Invalid);
-  StartProgram();
-  int32_t n = 0;
-  Init(n);
-  Stop(Valid);
-}
-
-std::string LastLine(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-  size_t at = t.find_last_of('\n');
-  return at == std::string::npos ? t : t.substr(at + 1);
 }
 
 }  // namespace
 
 int main() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/input-validator-XXXXXX";
-  if (mkdtemp(folder.data()) == nullptr) {
-    std::perror("input validator: cannot make a scratch folder");
-    return 1;  // neither verdict: the judge reports a failed validator
+  Scan scan;
+  if (!ReadAll(scan.bytes)) {
+    std::perror("input validator: cannot read the test");
+    return Failed;
   }
-  const std::string input = folder + "/Input.Txt";
-  int fd = open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  bool copied = fd >= 0 && CopyStream(0, fd);
-  if (fd >= 0 && close(fd) != 0) copied = false;
-  int status = 0;
-  pid_t child = copied ? fork() : -1;
-  if (child == 0) RunSetup(folder);
-  bool waited = child > 0 && waitpid(child, &status, 0) == child;
-  std::string log = ReadFile(folder + "/Output.Txt");
-  for (const char* name : {"Input.Txt", "Output.Txt", "Result.Txt"}) unlink((folder + "/" + name).c_str());
-  rmdir(folder.c_str());
-  if (!waited) {
-    std::perror("input validator: cannot run the grader's setup");
-    return 1;
+  if (scan.bytes.empty()) Refuse("the file is empty");
+  int32_t n = ReadN(scan);
+  int32_t robbers = 0;
+  for (int32_t i = 1; i <= n; i++) robbers += ReadIsRobber(scan, i) ? 1 : 0;
+  if (scan.at != scan.bytes.size()) {
+    Refuse(LineText(scan) + "bytes after the kind of suspect " + std::to_string(n) + ", the last");
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == Valid) return Valid;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    std::printf("the grader refuses this test: %s\n", LastLine(log).c_str());
-  } else {
-    std::printf("the grader's setup stopped on this test (exit code %d, signal %d)\n",
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  if (Grader::TooManyRobbers(robbers, n)) {
+    Refuse("too many robbers: " + std::to_string(robbers) + " among " + std::to_string(n) +
+           " suspects, fewer than half are allowed");
   }
-  return Invalid;
+  return Valid;
 }

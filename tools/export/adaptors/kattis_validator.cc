@@ -6,9 +6,14 @@
 // The solution's requests come on standard input and the replies go out
 // on standard output. The validator works in feedback_dir, where the test
 // is copied into "Input.Txt" and the grader's log and verdict stay beside
-// judgemessage.txt, which says the verdict. Exit 42 passed, 43 not; the
-// exit comes at once after the last reply, without waiting for the
-// solution to end. Any other exit code is the validator's own failure.
+// judgemessage.txt, which says the verdict. Exit 42 passed, at once after
+// the last reply. Exit 43 not passed, once the solution's side of the
+// channel has ended: a validator that ends first with 43 wins over the
+// solution's own end, so waiting lets a solution that then crashes or
+// exits with a code other than 0 be told as a run-time error. A test that
+// the grader refuses is the validator's failure, not the solution's: exit
+// 1 with the reason in judgemessage.txt, as for any other failure of its
+// own.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+#include "grader/input_reader.h"
+#include "grader/rules.h"
 #include "interactor/interactor.h"
 #include "interactor/protocol.h"
 #include "runtime/runtime.h"
@@ -33,19 +40,30 @@ constexpr int ValidatorFailed = 1;
   _exit(ValidatorFailed);
 }
 
-void CopyFile(const std::string& from, const std::string& to) {
-  int in = open(from.c_str(), O_RDONLY);
-  if (in < 0) Fail("cannot read", from);
-  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0) Fail("cannot write", to);
+std::string ReadTest(const std::string& path) {
+  int in = open(path.c_str(), O_RDONLY);
+  if (in < 0) Fail("cannot read", path);
+  std::string bytes;
   char buffer[65536];
   ssize_t n = 0;
-  while ((n = read(in, buffer, sizeof buffer)) > 0) {
-    if (write(out, buffer, static_cast<size_t>(n)) != n) Fail("cannot write", to);
-  }
-  if (n < 0) Fail("cannot read", from);
+  while ((n = read(in, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  if (n < 0) Fail("cannot read", path);
   close(in);
-  if (close(out) != 0) Fail("cannot write", to);
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0) Fail("cannot write", path);
+  if (write(out, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("cannot write", path);
+  if (close(out) != 0) Fail("cannot write", path);
+}
+
+// Whatever the solution still sends, up to its end.
+void ReadToEnd() {
+  char buffer[65536];
+  while (read(0, buffer, sizeof buffer) > 0) {
+  }
 }
 
 void Report(const InteractorOutcome& outcome) {
@@ -53,11 +71,10 @@ void Report(const InteractorOutcome& outcome) {
                          ExitCode == Protocol::SolutionSilentExit;
   if (!verdict_reached) return;  // the interactor's own failure
   bool passed = outcome.VerdictWritten != 0 && outcome.Passed != 0;
-  FILE* message = std::fopen("judgemessage.txt", "w");
-  if (message == nullptr) Fail("cannot write", "judgemessage.txt");
-  std::fprintf(message, "%s\n", VerdictText(outcome).c_str());
-  if (std::fclose(message) != 0) Fail("cannot write", "judgemessage.txt");
-  _exit(passed ? Accepted : WrongAnswer);
+  WriteFile("judgemessage.txt", VerdictText(outcome) + "\n");
+  if (passed) _exit(Accepted);
+  ReadToEnd();
+  _exit(WrongAnswer);
 }
 
 }  // namespace
@@ -68,8 +85,15 @@ int main(int argc, char** argv) {
     return ValidatorFailed;
   }
   const std::string feedback = argv[3];
-  CopyFile(argv[1], feedback + "/Input.Txt");
+  const std::string test = ReadTest(argv[1]);
   if (chdir(feedback.c_str()) != 0) Fail("cannot enter", feedback);
+  const std::string refused = input_reader::Problem(input_reader::ReadInput(test));
+  if (!refused.empty()) {
+    std::fprintf(stderr, "validator: the grader refuses the test %s: %s\n", argv[1], refused.c_str());
+    WriteFile("judgemessage.txt", "the grader refuses this test: " + refused + "\n");
+    _exit(ValidatorFailed);
+  }
+  WriteFile(Grader::InputFileName, test);
   // The replies keep standard output's pipe; the runtime's own messages
   // go to standard error, away from the channel.
   int replies = dup(1);
