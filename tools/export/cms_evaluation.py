@@ -37,8 +37,13 @@ WRITABLE_FILES = ["output.txt", "stdout.txt", "stderr.txt"]
 PROGRAMS = ["manager", "solution"]  # the names of the programs in their boxes
 
 # isolate's limits for the manager: --mem=4194304 --fsize=1048576 (KiB)
-# --time=10 --processes=1.
-MANAGER_LIMITS = ["--nproc=1", "--as=%d" % (4 << 30), "--fsize=%d" % (1 << 30), "--cpu=10"]
+# --time=10 --processes=1. A manager built with the sanitizers (which the
+# kit builds but never ships) maps far more than 4 GiB of shadow memory,
+# so it runs without the memory limit, and without the leak check, whose
+# thread one process cannot have.
+MANAGER_LIMITS = ["--nproc=1", "--fsize=%d" % (1 << 30), "--cpu=10"]
+MANAGER_MEMORY_LIMIT = "--as=%d" % (4 << 30)
+SANITIZED_MANAGER_ENV = {"ASAN_OPTIONS": "detect_leaks=0"}
 
 # The outcome (None when the manager failed), the contestant's message,
 # how each program ended, what the manager's box holds afterwards, and
@@ -91,9 +96,11 @@ def _unseal(folder):
         os.chmod(os.path.join(folder, name), 0o755 if name in PROGRAMS else 0o644)
 
 
-def _start(command, cwd, stdin, limits):
+def _start(command, cwd, stdin, limits, env=None):
     """command in cwd under prlimit, as nobody when root."""
     extra = {"user": NOBODY, "group": NOBODY, "extra_groups": []} if AS_ROOT else {}
+    if env:
+        extra["env"] = dict(os.environ, **env)
     with open(os.path.join(cwd, "stdout.txt"), "wb") as stdout, \
             open(os.path.join(cwd, "stderr.txt"), "wb") as stderr:
         return subprocess.Popen(["prlimit", *limits, "--", *command], cwd=cwd, stdin=stdin,
@@ -105,7 +112,8 @@ def _first_line_as_cms_reads_it(path):
         return f.readline().strip()
 
 
-def evaluate(sandbox, manager, test_path, user_program, time_limit_s, memory_limit_mib):
+def evaluate(sandbox, manager, test_path, user_program, time_limit_s, memory_limit_mib,
+             manager_sanitized=False):
     """One evaluation in the empty folder sandbox (reachable by the
     programs' user). manager and user_program are hard-linked into their
     boxes (a copy being written by one thread cannot be started by
@@ -133,8 +141,10 @@ def evaluate(sandbox, manager, test_path, user_program, time_limit_s, memory_lim
     user_limits = ["--nproc=1", "--as=%d" % (memory_limit_mib << 20), "--fsize=%d" % (1 << 30),
                    "--cpu=%d" % max(1, round(time_limit_s))]
     with open(os.path.join(manager_box, "input.txt"), "rb") as stdin:
-        manager_process = _start(["./manager", to_manager, to_user], manager_box, stdin,
-                                 MANAGER_LIMITS)
+        manager_process = _start(
+            ["./manager", to_manager, to_user], manager_box, stdin,
+            MANAGER_LIMITS + ([] if manager_sanitized else [MANAGER_MEMORY_LIMIT]),
+            SANITIZED_MANAGER_ENV if manager_sanitized else None)
     user_process = _start(["./solution", to_user, to_manager], user_box, subprocess.DEVNULL,
                           user_limits)
     user_timed_out = False

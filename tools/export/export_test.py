@@ -370,7 +370,8 @@ class CmsPackage(unittest.TestCase):
         run = cms_evaluation.evaluate(
             sandbox, os.path.join(self.package, "check", "manager"),
             os.path.join(self.package, "input", "input%d.txt" % index), program,
-            self.time_limit, self.memory_limit)
+            self.time_limit, self.memory_limit,
+            manager_sanitized=os.environ.get("MANAGER_STATIC") != "1")
         self.assertEqual(run.manager_exit, 0, "the manager failed: " + run.stderr.decode("latin-1"))
         self.assertEqual(run.box_files, {"manager": os.path.getsize(os.path.join(
             self.package, "check", "manager")), "input.txt": run.box_files.get("input.txt"),
