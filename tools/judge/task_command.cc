@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +50,8 @@ const char* const TaskHelpText =
     "                        DIR/<solution>/<test name>\n"
     "  --keep-all            with --keep: keep the folders of all runs\n"
     "  --allow-bad-tests     run the tests that the grader refuses too\n"
+    "  --build-dir DIR       build into DIR/<number>/ and keep it there\n"
+    "                        (default: a scratch folder, removed at the end)\n"
     "  -h, --help            this text\n"
     "\n"
     "Exit status: 0 when every solution matches its folder's rule, 1 when one\n"
@@ -60,6 +63,7 @@ namespace {
 // built, and the scratch build folder.
 struct TaskRun {
   Options options;
+  std::string build_dir;          // kept; "": a scratch folder, removed
   TaskFolder task;
   std::string build_folder;
   TaskResults results;
@@ -71,11 +75,33 @@ struct TaskRun {
       if (session.isolated) RemoveSandboxFiles(session.isolated->sandbox);
     }
     std::error_code error;
-    if (!build_folder.empty()) fs::remove_all(build_folder, error);
+    if (!build_folder.empty() && build_dir.empty()) fs::remove_all(build_folder, error);
   }
 };
 
-Options ParseTaskOptions(const std::vector<std::string>& args) {
+// The command's own option, --build-dir DIR, taken out of args.
+std::string TakeBuildDir(std::vector<std::string>& args) {
+  std::string dir;
+  for (size_t i = 0; i < args.size(); i++) {
+    if (args[i] == "--") break;
+    size_t taken = 0;
+    if (args[i] == "--build-dir") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError("option --build-dir needs a value");
+      dir = args[i + 1];
+      taken = 2;
+    } else if (args[i].starts_with("--build-dir=")) {
+      dir = args[i].substr(12);
+      if (dir.empty()) throw UsageError("option --build-dir needs a value");
+      taken = 1;
+    }
+    if (taken > 0) args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + taken));
+    if (taken > 0) i--;
+  }
+  return dir;
+}
+
+Options ParseTaskOptions(std::vector<std::string> args, std::string& build_dir) {
+  build_dir = TakeBuildDir(args);
   std::vector<std::string> positional;
   Options options = ParseOptionList(args, positional);
   if (options.help) return options;
@@ -85,6 +111,21 @@ Options ParseTaskOptions(const std::vector<std::string>& args) {
   options.tests = positional.empty() ? "." : positional[0];
   options.isolate = true;
   return options;
+}
+
+// --build-dir: made when missing, refused inside the solutions, whose
+// every entry is taken for a solution.
+std::string BuildDirFolder(const std::string& dir, const TaskFolder& task) {
+  std::error_code error;
+  fs::path build = fs::weakly_canonical(fs::absolute(dir), error);
+  fs::path solutions = fs::canonical(fs::path(task.path) / "solutions", error);
+  auto [end, rest] = std::mismatch(solutions.begin(), solutions.end(), build.begin(), build.end());
+  if (end == solutions.end()) {
+    throw UsageError("--build-dir " + dir + " lies inside the task's solutions/ folder");
+  }
+  fs::create_directories(build, error);
+  CheckWritableFolder(build, "into --build-dir folder " + dir);
+  return build.string();
 }
 
 std::string MakeBuildFolder() {
@@ -109,7 +150,7 @@ void Prepare(TaskRun& run) {
   run.results.task = *options.tests;
   run.results.limits = LimitsOf(options);
   for (const TestCase& test : run.task.tests) run.results.tests.push_back(test.name);
-  run.build_folder = MakeBuildFolder();
+  run.build_folder = run.build_dir.empty() ? MakeBuildFolder() : BuildDirFolder(run.build_dir, run.task);
 }
 
 // Builds every solution, all at once as jobs allow.
@@ -158,10 +199,22 @@ void JudgeMatrix(TaskRun& run) {
     rows.push_back(i);
     run.results.solutions[i].tests.resize(run.task.tests.size());
   }
-  const size_t tests = run.task.tests.size();
-  Progress progress(rows.size() * tests, "runs");
-  RunJobs(rows.size() * tests, JobCount(run.options), [&](size_t job) {
-    size_t row = rows[job / tests], test = job % tests;
+  // The largest tests first, each over every row: the longest runs start
+  // early and the short ones fill in behind them, so that no long run is
+  // left to end the matrix alone.
+  struct Pair {
+    size_t row, test;
+  };
+  std::vector<Pair> pairs;
+  for (size_t test = 0; test < run.task.tests.size(); test++) {
+    for (size_t row : rows) pairs.push_back({row, test});
+  }
+  std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) {
+    return run.task.tests[a.test].size.n > run.task.tests[b.test].size.n;
+  });
+  Progress progress(pairs.size(), "runs");
+  RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
+    size_t row = pairs[job].row, test = pairs[job].test;
     TestReport report = JudgeOne(run.sessions[run.session_of[row]], run.task.tests[test]);
     progress.Done(Failed(report));
     run.results.solutions[row].tests[test] = std::move(report);
@@ -176,38 +229,48 @@ bool ColourWanted() {
 
 }  // namespace
 
-int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folder*/) {
+TaskResults JudgeTaskFolder(const Options& options, const std::string& build_dir) {
   TaskRun run;
+  run.options = options;
+  run.build_dir = build_dir;
+  Prepare(run);
+  BuildAll(run);
+  if (!StopRequested) PrepareSessions(run);
+  if (!StopRequested) JudgeMatrix(run);
+  ReapAllOrphans();
+  return run.results;
+}
+
+int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folder*/) {
+  TaskResults results;
+  Options options;
   try {
-    run.options = ParseTaskOptions(args);
-    if (run.options.help) {
+    std::string build_dir;
+    options = ParseTaskOptions(args, build_dir);
+    if (options.help) {
       std::fputs(TaskHelpText, stdout);
       return 0;
     }
-    Prepare(run);
-    BuildAll(run);
-    if (!StopRequested) PrepareSessions(run);
+    results = JudgeTaskFolder(options, build_dir);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "judge task: %s\n", error.what());
     return 2;
   }
-  if (!StopRequested) JudgeMatrix(run);
-  ReapAllOrphans();
   if (StopRequested) {
     std::fprintf(stderr, "judge task: interrupted by %s\n", SignalAbbreviation(StopSignal).c_str());
     return 128 + StopSignal;
   }
-  std::fputs(MatrixText(run.results, ColourWanted()).c_str(), stdout);
+  std::fputs(MatrixText(results, ColourWanted()).c_str(), stdout);
   std::fflush(stdout);
-  if (run.options.json_file) {
+  if (options.json_file) {
     try {
-      WriteFileWhole(*run.options.json_file, TaskJsonText(run.results));
+      WriteFileWhole(*options.json_file, TaskJsonText(results));
     } catch (const std::exception& error) {
       std::fprintf(stderr, "judge task: %s\n", error.what());
       return 2;
     }
   }
-  return AllAsExpected(run.results) ? 0 : 1;
+  return AllAsExpected(results) ? 0 : 1;
 }
 
 }  // namespace judge

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/judge/options.h"
+#include "tools/judge/task_results.h"
+
 namespace judge {
 
 extern const char* const TaskHelpText;
@@ -17,6 +20,12 @@ extern const char* const TaskHelpText;
 // or set-up error (nothing is run then), 128 + the signal's number when a
 // signal ended it.
 int TaskMain(const std::vector<std::string>& args, const std::filesystem::path& judge_folder);
+
+// All of judge task but the report: every solution of the task folder
+// options.tests built (into build_dir, kept, when it is not "") and judged
+// over every test. Throws UsageError before anything runs; after a stop
+// request the results are not whole.
+TaskResults JudgeTaskFolder(const Options& options, const std::string& build_dir = "");
 
 }  // namespace judge
 

@@ -185,6 +185,17 @@ TEST_F(Task, BuildsAndRunsASolutionOfEveryKind) {
   }
 }
 
+TEST_F(Task, KeepsItsBuildsWhereAskedButNotAmongTheSolutions) {
+  CopyKitSolution("accepted/suspects_linear.c", "accepted/linear.c");
+  kit_testing::RunResult run = Run({"--build-dir", dir_.PathOf("builds"), TaskDir()});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(dir_.Exists("builds/0/linear")) << "the program is not kept";
+  run = Run({"--build-dir", TaskDir() + "/solutions/builds", TaskDir()});
+  EXPECT_EQ(run.exit_code, 2);
+  ExpectHas(run.err, "lies inside the task's solutions/ folder");
+  EXPECT_FALSE(dir_.Exists("task/solutions/builds"));
+}
+
 TEST_F(Task, RefusesAFolderItCannotJudge) {
   struct Case {
     const char* name;
