@@ -42,12 +42,14 @@ std::string GenFile(const PackageContent& content) {
 // The outcome that each solution in sol/ gets on each test.
 std::string ExpectedOutcomes(const PackageContent& content) {
   std::string out = "# The outcome each solution in sol/ gets on each test: 1.0 accepted, 0.0 not.\ntest";
-  for (const PackagedSolution& s : content.solutions) out += " " + s.file;
+  for (const PackagedSolution& s : content.solutions) {
+    if (s.in_cms) out += " " + s.file;
+  }
   out += "\n";
   for (size_t i = 0; i < content.tests.size(); i++) {
     out += "input" + std::to_string(i) + ".txt";
     for (const PackagedSolution& s : content.solutions) {
-      out += s.verdicts[i] == Verdict::Accepted ? " 1.0" : " 0.0";
+      if (s.in_cms) out += s.verdicts[i] == Verdict::Accepted ? " 1.0" : " 0.0";
     }
     out += "\n";
   }
@@ -76,7 +78,7 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
     }
   }
   for (const PackagedSolution& solution : content.solutions) {
-    folder.Write("sol/" + solution.file, solution.source);
+    if (solution.in_cms) folder.Write("sol/" + solution.file, solution.source);
   }
   // The local grader, for trying a solution on the sample.
   folder.Write("att/grader.cpp", content.local_grader);

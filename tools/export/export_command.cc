@@ -12,7 +12,10 @@
 #include <regex>
 
 #include "tools/export/packages.h"
+#include "tools/export/task_solutions.h"
 #include "tools/judge/options.h"
+#include "tools/judge/stop_signals.h"
+#include "tools/judge/task_folder.h"
 #include "tools/judge/test_folder.h"
 
 namespace judge_export {
@@ -20,11 +23,13 @@ namespace judge_export {
 namespace fs = std::filesystem;
 
 const std::string ExportHelpText =
-    "Usage: judge export [options] cms|kattis DIR [TESTS]\n"
+    "Usage: judge export [options] cms|kattis DIR [TESTS|TASK]\n"
     "\n"
     "Writes the task as a package for a judging system into DIR, which must\n"
     "be missing or empty, with the tests of the folder TESTS (default: the\n"
-    "bundled test set):\n"
+    "bundled test set), or those of the task folder TASK (see judge task\n"
+    "--help) with its solutions instead of the kit's, each first judged by\n"
+    "judge task and found as its folder expects:\n"
     "  cms     CMS's italy_yaml layout (import with cmsImportTask DIR)\n"
     "  kattis  the Kattis problem package format, legacy version, which\n"
     "          DOMjudge imports too (check with verifyproblem DIR, upload\n"
@@ -176,11 +181,18 @@ int ExportMain(const std::vector<std::string>& args, const fs::path& judge_folde
     request = ParseRequest(args, judge_folder);
     CheckTarget(request);
     CheckStatementFonts();
-    std::vector<judge::TestCase> tests = judge::LoadTestSet(request.tests);
+    const bool task = IsTaskFolder(request.tests);
+    std::vector<judge::TestCase> tests = task ? judge::ReadTaskFolder(request.tests, false).tests
+                                              : judge::LoadTestSet(request.tests);
     judge::RefuseBadTests(tests, request.tests);
     if (request.system == System::Kattis) CheckTestNames(tests);
-    content = GatherContent(std::move(tests), FindKitFiles(judge_folder, request.system));
+    KitFiles kit = FindKitFiles(judge_folder, request.system);
+    std::vector<PackagedSolution> solutions;
+    if (task) solutions = TaskSolutions(request.tests, kit, request.limits);
+    if (judge::StopRequested) return 128 + judge::StopSignal;
+    content = GatherContent(std::move(tests), kit);
     content.limits = request.limits;
+    if (task) content.solutions = std::move(solutions);
   } catch (const std::exception& error) {  // a usage error, or a run of the kit that failed
     std::fprintf(stderr, "judge: %s\n", error.what());
     return 2;

@@ -567,5 +567,108 @@ class CmsPackage(unittest.TestCase):
                     self.assertEqual(run.verdict, 1.0 if passed else 0.0)
 
 
+# The kit's own task folder, beside the judge's bundled tests.
+KIT_TASK = os.path.normpath(os.path.join(os.path.dirname(JUDGE), "..", "share", "suspects-kit", "task"))
+
+
+# How DOMjudge compiles a jury's C++ submission.
+DOMJUDGE_COMPILE = [GXX, "-x", "c++", "-Wall", "-O2", "-static", "-pipe", "-o", "solution"]
+
+
+class TaskFolderExport(unittest.TestCase):
+    """A task folder given instead of a test folder: its solutions, each
+    judged first, under their folders in Kattis's submissions/ with their
+    language's stub, and the C++ ones in CMS's sol/ with their outcomes on
+    every test; a solution that does not get what its folder expects stops
+    the export."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        for system in ("cms", "kattis"):
+            result = run_judge("export", system, os.path.join(cls.dir, system), KIT_TASK)
+            if result.returncode != 0:
+                raise AssertionError("export failed: " + result.stderr.decode())
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_kattis_submissions_under_their_folders_with_their_stubs(self):
+        cpp = {"stub.cpp", "grader.h"}
+        expected = {
+            "accepted": {"suspects_linear_cpp": {"suspects_linear.cpp"} | cpp,
+                         "paced_to_time_limit": {"paced_to_time_limit.cpp"} | cpp,
+                         "suspects_linear_c": {"suspects_linear.c", "grader.c", "grader.h"},
+                         "suspects_linear_pas": {"main.pas", "grader.pas"},
+                         "suspects_linear_py": {"main.py", "grader.py"}},
+            "wrong_answer": {"asks_every_pair_cpp": {"asks_every_pair.cpp"} | cpp,
+                             "names_honest_cpp": {"names_honest.cpp"} | cpp,
+                             "suspects_cpp": {"suspects.cpp"} | cpp},
+            "time_limit_exceeded": {"checks_every_pair_met_cpp": {"checks_every_pair_met.cpp"} | cpp},
+            "run_time_error": {"divides_by_zero_cpp": {"divides_by_zero.cpp"} | cpp},
+        }
+        submissions = os.path.join(self.dir, "kattis", "submissions")
+        found = {verdict: {name: set(os.listdir(os.path.join(submissions, verdict, name)))
+                           for name in os.listdir(os.path.join(submissions, verdict))}
+                 for verdict in os.listdir(submissions)}
+        self.assertEqual(found, expected)
+        # Each builds from its folder alone, as on DOMjudge: the kit's C++
+        # source made a contestant's one.
+        for verdict, names in expected.items():
+            for name, files in names.items():
+                folder = os.path.join(submissions, verdict, name)
+                with self.subTest(submission=name):
+                    if name.endswith("_cpp") or name == "paced_to_time_limit":
+                        compile_program(DOMJUDGE_COMPILE + sorted(f for f in files if f.endswith(".cpp")),
+                                        folder)
+                    elif name.endswith("_c"):
+                        compile_program(["gcc", "-O2", "-std=gnu11", "-static", "-o", "solution",
+                                         "suspects_linear.c", "grader.c"], folder)
+                    elif name.endswith("_pas"):
+                        compile_program(["fpc", "-O2", "-v0", "main.pas"], folder)
+        with open(os.path.join(submissions, "accepted", "suspects_linear_cpp", "suspects_linear.cpp")) as f:
+            self.assertNotIn('#include "grader/', f.read())
+        with open(os.path.join(self.dir, "kattis", "data", "secret", "19-n10000-no-robbers.desc")) as f:
+            description = f.read()
+        self.assertIn("checks_every_pair_met.cpp time limit exceeded", description)
+        self.assertIn("divides_by_zero.cpp run-time error", description)
+        self.assertIn("suspects_linear.py accepted", description)
+
+    def test_cms_sol_holds_the_cpp_solutions_with_their_outcomes(self):
+        sol = os.path.join(self.dir, "cms", "sol")
+        solutions = ["suspects_linear.cpp", "asks_every_pair.cpp", "names_honest.cpp", "suspects.cpp",
+                     "checks_every_pair_met.cpp", "divides_by_zero.cpp"]
+        self.assertEqual(sorted(os.listdir(sol)),
+                         sorted(solutions + ["stub.cpp", "grader.h", "expected_outcomes.txt"]))
+        with open(os.path.join(sol, "expected_outcomes.txt")) as f:
+            rows = [line.split() for line in f if not line.startswith("#")]
+        self.assertEqual(rows[0], ["test"] + solutions)
+        outcomes = {name: [row[k + 1] for row in rows[1:]] for k, name in enumerate(solutions)}
+        self.assertEqual(outcomes["suspects_linear.cpp"], ["1.0"] * 20)
+        self.assertEqual(outcomes["names_honest.cpp"], ["0.0"] * 20)
+        self.assertEqual(outcomes["checks_every_pair_met.cpp"], ["1.0"] * 18 + ["0.0"] * 2)
+        build = os.path.join(self.dir, "cms-build")
+        os.makedirs(build)
+        for name in ("stub.cpp", "grader.h"):
+            shutil.copy(os.path.join(sol, name), build)
+        shutil.copy(os.path.join(sol, "suspects_linear.cpp"), os.path.join(build, "suspects.cpp"))
+        compile_program(CMS_COMPILE, build)
+
+    def test_a_solution_not_as_its_folder_expects_stops_the_export(self):
+        task = os.path.join(self.dir, "wrong-task")
+        os.makedirs(os.path.join(task, "tests"))
+        shutil.copy(os.path.join(KIT_TASK, "tests", "03-n3-example"), os.path.join(task, "tests"))
+        os.makedirs(os.path.join(task, "solutions", "accepted"))
+        shutil.copy(os.path.join(KIT_TASK, "solutions", "wrong_answer", "names_honest.cpp"),
+                    os.path.join(task, "solutions", "accepted"))
+        out = os.path.join(self.dir, "out")
+        result = run_judge("export", "kattis", out, task)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("solution 'accepted/names_honest.cpp' does not get what its folder expects",
+                      result.stderr.decode())
+        self.assertFalse(os.path.exists(out))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -73,10 +73,6 @@ const StubLanguage& CppStub() {
   throw std::logic_error("no C++ stub");
 }
 
-const char* SubmissionFolder(Verdict verdict) {
-  return verdict == Verdict::Accepted ? "accepted" : "wrong_answer";
-}
-
 }  // namespace
 
 void WriteKattisPackage(const PackageContent& content, const PackageFolder& folder) {
@@ -110,10 +106,20 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
   // Each solution is a folder with the C++ stub and grader.h beside it, so
   // that it builds on DOMjudge too, which adds nothing from include/.
   std::vector<PackagedSolution> solutions = content.solutions;
-  solutions.push_back({"paced_to_time_limit.cpp", PacedSource(content), {}, Verdict::Accepted});
+  PackagedSolution paced;
+  paced.file = "paced_to_time_limit.cpp";
+  paced.source = PacedSource(content);
+  solutions.push_back(paced);
   for (const PackagedSolution& solution : solutions) {
-    const std::string place = "submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" +
-                              std::filesystem::path(solution.file).stem().string() + "/";
+    const std::string folder_name = solution.submission_files.empty()
+                                        ? std::filesystem::path(solution.file).stem().string()
+                                        : solution.submission_name;
+    const std::string place =
+        "submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" + folder_name + "/";
+    if (!solution.submission_files.empty()) {
+      for (const auto& [name, bytes] : solution.submission_files) folder.Write(place + name, bytes);
+      continue;
+    }
     folder.Write(place + solution.file, solution.source);
     for (const char* file : CppStub().files) {
       folder.Copy(place + file, content.kit.export_dir / "stubs" / CppStub().folder / file);

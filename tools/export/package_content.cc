@@ -157,8 +157,8 @@ const KitHeader KitHeaders[] = {
 };
 
 // The kit's solution as a contestant's source.
-std::string ContestantSource(const std::string& kit_source, const fs::path& solutions,
-                             const std::string& name) {
+std::string KitSourceAsContestants(const std::string& kit_source, const fs::path& solutions,
+                                   const std::string& name) {
   std::string out;
   size_t start = 0;
   while (start < kit_source.size()) {
@@ -183,7 +183,11 @@ std::string ContestantSource(const std::string& kit_source, const fs::path& solu
 }
 
 PackagedSolution Solution(const std::string& file, const std::string& source) {
-  return {file, source, {}, Verdict::Accepted};
+  PackagedSolution solution;
+  solution.file = file;
+  solution.source = source;
+  solution.overall = Verdict::Accepted;
+  return solution;
 }
 
 void Record(PackagedSolution& solution, Verdict verdict) {
@@ -211,9 +215,9 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   fs::path solutions = kit.export_dir / "solutions";
   PackagedSolution linear = Solution(
       "suspects_linear.cpp",
-      ContestantSource(ReadKitFile(solutions / "suspects_linear.cc"), solutions, "suspects_linear.cc"));
+      KitSourceAsContestants(ReadKitFile(solutions / "suspects_linear.cc"), solutions, "suspects_linear.cc"));
   PackagedSolution reference = Solution(
-      "suspects.cpp", ContestantSource(ReadKitFile(solutions / "suspects.cc"), solutions, "suspects.cc"));
+      "suspects.cpp", KitSourceAsContestants(ReadKitFile(solutions / "suspects.cc"), solutions, "suspects.cc"));
   // It names suspects from 1 on, so it names an honest one on every test.
   PackagedSolution names_honest =
       Solution("names_honest.cpp", ReadKitFile(solutions / "names_honest.cpp"));
@@ -255,7 +259,30 @@ std::string RobbersText(int robbers) {
 }
 
 const char* VerdictText(Verdict verdict) {
-  return verdict == Verdict::Accepted ? "accepted" : "wrong answer";
+  switch (verdict) {
+    case Verdict::Accepted: return "accepted";
+    case Verdict::WrongAnswer: return "wrong answer";
+    case Verdict::TimeLimitExceeded: return "time limit exceeded";
+    case Verdict::RunTimeError: return "run-time error";
+  }
+  return "?";
+}
+
+const char* SubmissionFolder(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Accepted: return "accepted";
+    case Verdict::WrongAnswer: return "wrong_answer";
+    case Verdict::TimeLimitExceeded: return "time_limit_exceeded";
+    case Verdict::RunTimeError: return "run_time_error";
+  }
+  return "?";
+}
+
+std::string ContestantSource(const std::string& source, const fs::path& solutions,
+                             const std::string& name) {
+  bool kits = false;
+  for (const KitHeader& header : KitHeaders) kits = kits || source.find(header.include) != std::string::npos;
+  return kits ? KitSourceAsContestants(source, solutions, name) : source;
 }
 
 }  // namespace judge_export

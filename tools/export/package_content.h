@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/export/statement.h"
@@ -39,7 +40,8 @@ struct StubLanguage {
 };
 extern const std::vector<StubLanguage> StubLanguages;
 
-enum class Verdict { Accepted, WrongAnswer };
+// The Kattis format's verdicts, and its submissions/ folders.
+enum class Verdict { Accepted, WrongAnswer, TimeLimitExceeded, RunTimeError };
 
 // A solution shipped in both packages, as a contestant's source that
 // needs only grader.h.
@@ -47,7 +49,13 @@ struct PackagedSolution {
   std::string file;              // its name in the package: "suspects_linear.cpp"
   std::string source;            // its text
   std::vector<Verdict> verdicts; // one per test
-  Verdict overall;               // the worst of them
+  Verdict overall = Verdict::Accepted;  // the worst of them; for a task's, its folder's
+  // A task folder's solution: the files of its Kattis submission folder
+  // (its sources with its language's stub), and whether CMS's sol/ holds it
+  // (one C++ file). Empty and true for the kit's own, C++ with the C++ stub.
+  std::vector<std::pair<std::string, std::string>> submission_files;  // name, bytes
+  std::string submission_name;  // its Kattis submission folder's name
+  bool in_cms = true;
 };
 
 struct PackageTest {
@@ -86,8 +94,17 @@ std::string SecondsText(double seconds);
 // "1 robber", "3 robbers".
 std::string RobbersText(int robbers);
 
-// "accepted", "wrong answer".
+// "accepted", "wrong answer", "time limit exceeded", "run-time error".
 const char* VerdictText(Verdict verdict);
+
+// "accepted", "wrong_answer", ...: the Kattis format's submissions/ folder.
+const char* SubmissionFolder(Verdict verdict);
+
+// A C++ source of the kit's (it includes the kit's headers) as a
+// contestant's, which needs grader.h alone; a contestant's as it is.
+// Throws judge::UsageError for a kit header a package cannot hold.
+std::string ContestantSource(const std::string& source, const std::filesystem::path& solutions,
+                             const std::string& name);
 
 }  // namespace judge_export
 
