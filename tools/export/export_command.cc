@@ -84,7 +84,7 @@ Request ParseRequest(const std::vector<std::string>& args, const fs::path& judge
       positional.push_back(arg);
     }
   }
-  if (positional.size() < 2) throw judge::UsageError("usage: judge export [options] cms|kattis DIR [TESTS]");
+  if (positional.size() < 2) throw judge::UsageError("usage: judge export [options] cms|kattis DIR [TESTS|TASK]");
   if (positional.size() > 3) throw judge::UsageError("unexpected argument '" + positional[3] + "'");
   if (positional[0] == "cms") {
     request.system = System::Cms;

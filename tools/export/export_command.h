@@ -1,4 +1,4 @@
-// judge export cms|kattis DIR [TESTS]: writes a task package for a judging
+// judge export cms|kattis DIR [TESTS|TASK]: writes a task package for a judging
 // system into DIR, which must be missing or empty.
 #ifndef SUSPECTS_TOOLS_EXPORT_EXPORT_COMMAND_H
 #define SUSPECTS_TOOLS_EXPORT_EXPORT_COMMAND_H

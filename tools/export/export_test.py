@@ -301,7 +301,7 @@ class ExportCommand(unittest.TestCase):
     def test_help(self):
         result = run_judge("export", "--help")
         self.assertEqual(result.returncode, 0)
-        self.assertIn(b"judge export [options] cms|kattis DIR [TESTS]", result.stdout)
+        self.assertIn(b"judge export [options] cms|kattis DIR [TESTS|TASK]", result.stdout)
 
 
 class CmsPackage(unittest.TestCase):

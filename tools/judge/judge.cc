@@ -2,7 +2,7 @@
 // set and reports verdicts, Test calls, times and peak memory.
 //
 //   judge [options] SOLUTION [TESTS]
-//   judge export cms|kattis DIR [TESTS]    (tools/export/)
+//   judge export cms|kattis DIR [TESTS|TASK] (tools/export/)
 //   judge task [options] [TASK]            (task_command.h)
 //   judge stress [options] SOLUTION        (stress.h)
 //

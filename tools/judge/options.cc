@@ -11,7 +11,7 @@ namespace judge {
 
 const std::string HelpText =
     "Usage: judge [options] SOLUTION [TESTS]\n"
-    "       judge export [options] cms|kattis DIR [TESTS]   (see judge export --help)\n"
+    "       judge export [options] cms|kattis DIR [TESTS|TASK]   (see judge export --help)\n"
     "       judge task [options] [TASK]           (see judge task --help)\n"
     "       judge stress [options] SOLUTION       (see judge stress --help)\n"
     "\n"
