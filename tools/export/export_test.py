@@ -535,6 +535,22 @@ class CmsPackage(unittest.TestCase):
                 self.assertTrue((result.stdout if code == 0 else result.stderr).decode()
                                 .startswith(message), result)
 
+    def test_judge_isolate_judges_a_build_from_the_attachments(self):
+        """A contestant's build from att/ (the stub and grader.h) judged by
+        the kit, the channel on its standard input and output."""
+        cases = [("suspects_linear.cpp", 0, "20 passed, 0 failed"),
+                 ("names_honest.cpp", 1, "0 passed, 20 failed (20 not passed)")]
+        for name, code, summary in cases:
+            with self.subTest(solution=name):
+                folder = tempfile.mkdtemp(dir=self.work, prefix="att-" + name + "-")
+                for file in ["stub.cpp", "grader.h"]:
+                    shutil.copy(os.path.join(self.package, "att", file), folder)
+                shutil.copy(os.path.join(self.package, "sol", name), os.path.join(folder, "suspects.cpp"))
+                compile_program(CMS_COMPILE, folder)
+                result = run_judge("--isolate", "--stdio", os.path.join(folder, "suspects"))
+                self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                self.assertIn(summary, result.stdout.decode().splitlines()[-1])
+
     def test_failures_of_the_manager_itself_are_a_line_and_a_non_zero_exit(self):
         """What CMS takes for its own failure, so that it retries and
         tells the administrator rather than scoring."""

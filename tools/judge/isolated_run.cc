@@ -113,8 +113,8 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   }
 
   SandboxIo io;
-  io.fd3 = replies[0];
-  io.fd4 = requests[1];
+  (setup.stdio_channel ? io.fd0 : io.fd3) = replies[0];
+  (setup.stdio_channel ? io.fd1 : io.fd4) = requests[1];
   if (setup.keep_work) io.copy_work_to = folder + "/sandbox";
   run.solution = RunInSandbox(setup.sandbox, setup.limits, {}, io, interrupted);
 

@@ -2,7 +2,8 @@
 // the interactor outside any sandbox, in the test's folder (it reads
 // "Input.Txt" there and writes "Output.Txt" and "Result.Txt"), the
 // solution in a sandbox that sees none of it, the two wired by pipes (the
-// solution's descriptor 3 carries the replies, 4 its requests).
+// solution's descriptor 3 carries the replies, 4 its requests; or its
+// standard input and output, for a program built with a package's stub).
 #ifndef SUSPECTS_TOOLS_JUDGE_ISOLATED_RUN_H
 #define SUSPECTS_TOOLS_JUDGE_ISOLATED_RUN_H
 
@@ -19,6 +20,10 @@ struct IsolatedSetup {
   SandboxFiles sandbox;
   SandboxLimits limits;
   bool keep_work = false;  // copy the sandbox's working folder into folder/sandbox
+  // The channel on the solution's standard input (replies) and output
+  // (requests) instead of descriptors 3 and 4, as the packages' stubs
+  // take it from Kattis and DOMjudge.
+  bool stdio_channel = false;
 };
 
 SandboxLimits SandboxLimitsFor(const Limits& limits);

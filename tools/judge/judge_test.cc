@@ -328,6 +328,7 @@ TEST_F(Judge, RefusesBadUsageBeforeRunningAnything) {
       {"keep-all alone", {"--keep-all", SUSPECTS_BIN, TestsDir()}, "--keep-all needs --keep"},
       {"no stopwatch", {"--stopwatch", "--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN, TestsDir()}, "stopwatch_start"},
       {"stopwatch folder alone", {"--stopwatch-dir", dir_.PathOf("empty"), SUSPECTS_BIN}, "--stopwatch-dir needs --stopwatch"},
+      {"stdio alone", {"--stdio", SUSPECTS_BIN}, "--stdio needs --isolate"},
       {"N that wraps to 1", {"--max-n", "4294967297", SUSPECTS_BIN}, "--max-n needs a whole number from 1 to 10000"},
       {"N that wraps negative", {"--max-n", "2147483648", SUSPECTS_BIN}, "--max-n needs"},
       {"N above the grader's", {"--max-n", "10001", SUSPECTS_BIN}, "--max-n needs"},

@@ -43,7 +43,9 @@ const std::string HelpText =
     "                        default such a test stops the judge before it\n"
     "                        runs anything); their rows say \"bad test\"\n"
     "  --isolate             run the solution (built with grader_stub) in a\n"
-    "                        sandbox, refereed by the interactor from outside\n"
+    "                        sandbox, refereed by the interactor from outside\n"    "  --stdio               with --isolate: the solution talks to the\n"
+    "                        interactor on its standard input and output, as\n"
+    "                        one built with a stub of judge export's packages\n"
     "  --stopwatch           also time each run with stopwatch_start and\n"
     "                        stopwatch_read, run before and after it\n"
     "  --stopwatch-dir DIR   with --stopwatch: where the two programs are\n"
@@ -136,6 +138,8 @@ Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::s
       options.allow_bad_tests = true;
     } else if (arg == "--isolate") {
       options.isolate = true;
+    } else if (arg == "--stdio") {
+      options.stdio = true;
     } else if (Matches(arg, "--keep-all")) {
       if (arg != "--keep-all") throw UsageError("--keep-all takes no value");
       options.keep_all = true;
@@ -151,6 +155,7 @@ Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::s
   }
   if (options.help) return options;
   if (options.keep_all && !options.keep_dir) throw UsageError("--keep-all needs --keep DIR");
+  if (options.stdio && !options.isolate) throw UsageError("--stdio needs --isolate");
   if (options.stopwatch_dir && !options.stopwatch) {
     throw UsageError("--stopwatch-dir needs --stopwatch");
   }

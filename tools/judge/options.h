@@ -29,6 +29,7 @@ struct Options {
   bool keep_all = false;
   bool allow_bad_tests = false;               // run tests the grader refuses
   bool isolate = false;                       // the solution in a sandbox, the interactor outside
+  bool stdio = false;                         // with isolate: the channel on standard input and output
   bool stopwatch = false;                     // time runs with the stopwatch pair
   std::optional<std::string> stopwatch_dir;   // default: beside the judge
   bool help = false;

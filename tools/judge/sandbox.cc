@@ -460,7 +460,8 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
   LaunchRequest request;
   request.argv = BwrapArguments(files, limits, args);
-  request.fds = {null_fd, out.write, err.write, io.fd3, io.fd4, report.write, release.read, filter.read};
+  request.fds = {io.fd0 >= 0 ? io.fd0 : null_fd, io.fd1 >= 0 ? io.fd1 : out.write, err.write,
+                 io.fd3, io.fd4, report.write, release.read, filter.read};
   request.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
                   {RLIMIT_CORE, {0, 0}},
@@ -478,8 +479,9 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read, &filter.read}) {
     CloseFd(*fd);
   }
-  if (io.fd3 >= 0) close(io.fd3);
-  if (io.fd4 >= 0) close(io.fd4);
+  for (int fd : {io.fd0, io.fd1, io.fd3, io.fd4}) {
+    if (fd >= 0) close(fd);
+  }
   if (pid > 0) {
     fcntl(out.read, F_SETFL, O_NONBLOCK);
     fcntl(err.read, F_SETFL, O_NONBLOCK);

@@ -60,11 +60,15 @@ std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limit
 std::vector<std::string> BwrapArguments(const SandboxFiles& files, const SandboxLimits& limits,
                                         const std::vector<std::string>& args);
 
-// What the program's descriptors 3 and 4 are (-1: not open), and where
-// the working folder is copied when the program has ended ("": nowhere).
+// What the program's descriptors 3 and 4 are (-1: not open), what its
+// standard input and output are instead of /dev/null and the capture (-1:
+// those), and where the working folder is copied when the program has
+// ended ("": nowhere). The descriptors are closed once it has started.
 struct SandboxIo {
   int fd3 = -1;
   int fd4 = -1;
+  int fd0 = -1;
+  int fd1 = -1;
   std::string copy_work_to;
 };
 
