@@ -185,11 +185,15 @@ TEST_F(Task, BuildsAndRunsASolutionOfEveryKind) {
   }
 }
 
-TEST_F(Task, KeepsItsBuildsWhereAskedButNotAmongTheSolutions) {
+TEST_F(Task, KeepsItsBuildsAndFailedRunsWhereAskedButNotAmongTheSolutions) {
   CopyKitSolution("accepted/suspects_linear.c", "accepted/linear.c");
-  kit_testing::RunResult run = Run({"--build-dir", dir_.PathOf("builds"), TaskDir()});
+  CopyKitSolution("wrong_answer/names_honest.cpp", "wrong_answer/names_honest.cpp");
+  kit_testing::RunResult run =
+      Run({"--build-dir", dir_.PathOf("builds"), "--keep", dir_.PathOf("kept"), TaskDir()});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_TRUE(dir_.Exists("builds/0/linear")) << "the program is not kept";
+  EXPECT_TRUE(dir_.Exists("kept/wrong_answer/names_honest.cpp/02-n5/Result.Txt"));
+  EXPECT_TRUE(fs::is_empty(dir_.PathOf("kept/accepted/linear.c"))) << "a run that passed is kept";
   run = Run({"--build-dir", TaskDir() + "/solutions/builds", TaskDir()});
   EXPECT_EQ(run.exit_code, 2);
   ExpectHas(run.err, "lies inside the task's solutions/ folder");
