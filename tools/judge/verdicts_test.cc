@@ -3,6 +3,7 @@
 // grader_stub) gets the verdict that contest judges give it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,14 +27,29 @@ struct EndingCase {
   Judged plain;  // where plain mode differs; verdict "": it does not
 };
 
-const EndingCase Endings[] = {
-    {"crashes", {"run-time error", "killed by SIGSEGV"}, {}},
-    {"stops_at_run_time", {"run-time error", "Runtime error 202 at "}, {}},
-    {"stops_3_after_naming_all", {"run-time error", "exit code 3"},
-     {"passed", "exit code 3: a run-time error on contest judges"}},
-    {"prints_on_standard_output", {"passed", ""}, {}},
-    {"reads_standard_input", {"passed", ""}, {}},
-};
+std::string Trimmed(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  return start == std::string::npos ? "" : text.substr(start, end - start + 1);
+}
+
+// The table of verdicts.txt, shared with the packages' tests.
+std::vector<EndingCase> Endings() {
+  std::vector<EndingCase> endings;
+  std::string table = kit_testing::ReadFileBytes(VERDICTS_TABLE);
+  for (size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = table.substr(start, end - start);
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (size_t at = 0, bar; at <= line.size(); at = bar + 1) {
+      bar = std::min(line.find('|', at), line.size());
+      fields.push_back(Trimmed(line.substr(at, bar - at)));
+    }
+    fields.resize(5);
+    endings.push_back({fields[0], {fields[1], fields[2]}, {fields[3], fields[4]}});
+  }
+  return endings;
+}
 
 std::string JsonTestOf(const std::string& json, const std::string& test) {
   size_t at = json.find("{\"name\": \"" + test + "\"");
@@ -47,7 +63,9 @@ TEST(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
   fs::permissions(dir.PathOf("tmp"), fs::perms::all);
   dir.Write("tests/01-n3", "3\r\n0\r\n1\r\n1\r\n");
   dir.Write("tests/02-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
-  for (const EndingCase& c : Endings) {
+  const std::vector<EndingCase> endings = Endings();
+  ASSERT_EQ(endings.size(), 5u);
+  for (const EndingCase& c : endings) {
     for (bool isolated : {false, true}) {
       SCOPED_TRACE(c.ending + (isolated ? " under --isolate" : " in plain mode"));
       const Judged& expected = isolated || c.plain.verdict.empty() ? c.everywhere : c.plain;

@@ -1,7 +1,8 @@
 // One solution for each way a run can end, chosen by ENDING when it is
 // built: every judge (plain, --isolate, the CMS and the Kattis packages)
-// must give each the same verdict. It uses only what a contestant's
-// grader.h offers, so the same file builds against each.
+// must give each the verdict of verdicts.txt, whose lines are in the order
+// of the numbers below. It uses only what a contestant's grader.h offers,
+// so the same file builds against each.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
