@@ -28,6 +28,7 @@ from cms_evaluation import reachable
 JUDGE = os.environ.get("JUDGE", "")
 FIXTURES = os.environ.get("FIXTURES", "")
 EXAMPLES = os.environ.get("EXAMPLES", "")  # the kit's solutions in C, Pascal and Python
+ENDINGS = os.environ.get("ENDINGS", "")  # ending.cpp and verdicts.txt, the judge's verdict table
 GXX = "/usr/bin/g++" if os.path.exists("/usr/bin/g++") else "g++"
 
 # How each system compiles a C++ submission, exactly as it documents it.
@@ -85,6 +86,18 @@ def export(system, parent, name):
     shutil.copytree(written, copy, symlinks=True)
     shutil.rmtree(os.path.dirname(written))
     return copy
+
+
+def endings():
+    """(name, source, verdict) of each ending of the judge's verdict table
+    (verdicts.txt): ending.cpp built as that ending, and the verdict every
+    judge gives it, in the judge's words."""
+    with open(os.path.join(ENDINGS, "ending.cpp"), "rb") as f:
+        source = f.read()
+    with open(os.path.join(ENDINGS, "verdicts.txt")) as f:
+        rows = [[field.strip() for field in line.split("|")] for line in f if line[:1].islower()]
+    return [(row[0], b"#define ENDING %d\n" % number + source, row[1])
+            for number, row in enumerate(rows, 1)]
 
 
 def compile_program(command, folder):
@@ -434,6 +447,30 @@ class CmsPackage(unittest.TestCase):
         for name, expected in self.expected.items():
             with self.subTest(solution=name):
                 self.assertEqual([run.verdict for run in self.outcomes(name)], expected)
+
+    def test_endings_get_the_judges_verdicts(self):
+        """CMS's verdict in the judge's words: a user process that timed out
+        is a time limit, one that crashed or ended with a code other than 0
+        a run-time error (CMS scores it 0, whatever the manager says), and
+        otherwise the manager's outcome."""
+        manager = os.path.join(self.package, "check", "manager")
+        for name, source, verdict in endings():
+            program = self.build(("ending_" + name + ".cpp", {"ending_" + name + ".cpp": source}))
+            for index, _ in self.tests[:4]:
+                with self.subTest(ending=name, test=index):
+                    sandbox = tempfile.mkdtemp(dir=self.work)
+                    try:
+                        reachable(sandbox)
+                        run = cms_evaluation.evaluate(
+                            sandbox, manager, os.path.join(self.package, "input", "input%d.txt" % index),
+                            program, self.time_limit, self.memory_limit,
+                            manager_sanitized=os.environ.get("MANAGER_STATIC") != "1")
+                    finally:
+                        shutil.rmtree(sandbox)
+                    cms = ("time limit" if run.user_timed_out else
+                           "run-time error" if run.user_exit != 0 else
+                           "passed" if run.outcome == 1.0 else "not passed")
+                    self.assertEqual(cms, verdict, run.message)
 
     def test_failing_solutions_score_nothing(self):
         for name in REJECTED_FIXTURES:

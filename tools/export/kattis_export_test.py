@@ -26,8 +26,8 @@ import zipfile
 import yaml
 
 from export_test import (EXAMPLE_TEST, EXAMPLES, FIXTURES, GXX, JUDGE, KATTIS_NAME, LINKED_BUILDS,
-                         MESSAGES, RUN_TIMEOUT, compile_program, export, grader_files, linked_run,
-                         poppler, read_files)
+                         MESSAGES, RUN_TIMEOUT, compile_program, endings, export, grader_files,
+                         linked_run, poppler, read_files)
 
 # problemtools' config/languages.yaml: each language's source files, its
 # compile and its run command ({files} the sources in name order). Python
@@ -255,6 +255,17 @@ class KattisRuns:
         self.assertEqual((verdict, first), (CRASH, False))
         self.assertIn(b"Test or Result before Init", message)
 
+    def check_endings(self, build):
+        """Each ending of the judge's verdict table gets its verdict, in the
+        judge's words, on the first tests."""
+        in_judge_words = {ACCEPTED: "passed", WRONG: "not passed", CRASH: "run-time error",
+                          TIME: "time limit"}
+        for name, source, verdict in endings():
+            with self.subTest(ending=name):
+                program = build({"ending_" + name + ".cpp": source})
+                got = [in_judge_words.get(v, v) for v in self.verdicts(program, self.tests[:4])]
+                self.assertEqual(set(got), {verdict})
+
     def check_refused_tests_are_judge_errors(self):
         solution = self.programs["suspects_linear"]
         cases = [("too-many-robbers", b"4\r\n0\r\n0\r\n1\r\n1\r\n", "too many robbers"),
@@ -460,6 +471,9 @@ class Problemtools(KattisRuns, unittest.TestCase):
     def test_failing_solutions(self):
         self.check_failing_solutions(self.build_cpp)
 
+    def test_endings_get_the_judges_verdicts(self):
+        self.check_endings(self.build_cpp)
+
     def test_a_test_the_grader_refuses_is_a_judge_error(self):
         self.check_refused_tests_are_judge_errors()
 
@@ -656,6 +670,9 @@ class Domjudge(KattisRuns, unittest.TestCase):
 
     def test_failing_solutions(self):
         self.check_failing_solutions(self.with_stub)
+
+    def test_endings_get_the_judges_verdicts(self):
+        self.check_endings(self.with_stub)
 
     def test_a_test_the_grader_refuses_is_a_judge_error(self):
         self.check_refused_tests_are_judge_errors()
