@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
 #include "tools/judge/files.h"
 #include "tools/judge/options.h"
 #include "tools/judge/progress.h"
+#include "tools/judge/report.h"
 #include "tools/judge/session.h"
+#include "tools/judge/shown_text.h"
 #include "tools/judge/stop_signals.h"
 #include "tools/judge/task_report.h"
 
@@ -67,12 +71,11 @@ struct TaskRun {
   TaskFolder task;
   std::string build_folder;
   TaskResults results;
-  std::vector<Session> sessions;  // one per solution; those that did not build have none
-  std::vector<size_t> session_of; // index into sessions, or npos
+  std::vector<std::optional<Session>> sessions;  // one per solution that built
 
   ~TaskRun() {
-    for (const Session& session : sessions) {
-      if (session.isolated) RemoveSandboxFiles(session.isolated->sandbox);
+    for (const std::optional<Session>& session : sessions) {
+      if (session && session->isolated) RemoveSandboxFiles(session->isolated->sandbox);
     }
     std::error_code error;
     if (!build_folder.empty() && build_dir.empty()) fs::remove_all(build_folder, error);
@@ -153,49 +156,56 @@ void Prepare(TaskRun& run) {
   run.build_folder = run.build_dir.empty() ? MakeBuildFolder() : BuildDirFolder(run.build_dir, run.task);
 }
 
-// Builds every solution, all at once as jobs allow.
+// A sandbox for a solution that built. Throws UsageError.
+Session SessionFor(const TaskRun& run, const SolutionResult& result) {
+  Session session;
+  session.options = run.options;
+  if (run.options.keep_dir) session.options.keep_dir = *run.options.keep_dir + "/" + result.solution.name;
+  session.limits = run.results.limits;
+  session.stubs = result.build.stubs;
+  session.programs.solution = CheckedProgram(result.build.program, "solution " + result.solution.name);
+  PrepareIsolation(session);
+  if (session.options.keep_dir) {
+    std::error_code error;
+    fs::create_directories(*session.options.keep_dir, error);
+  }
+  return session;
+}
+
+// Builds every solution and makes its sandbox, all at once as jobs allow.
+// Throws UsageError when a sandbox cannot be made.
 void BuildAll(TaskRun& run) {
   const size_t count = run.task.solutions.size();
   run.results.solutions.resize(count);
+  run.sessions.resize(count);
   std::string stubs = KitShared("stubs");
+  std::mutex mutex;
+  std::string problem;  // the first sandbox that could not be made
   Progress progress(count, "builds");
   RunJobs(count, JobCount(run.options), [&](size_t i) {
     SolutionResult& result = run.results.solutions[i];
     result.solution = run.task.solutions[i];
     result.build = BuildSolution(result.solution, i, run.build_folder, stubs, StopRequested);
-    progress.Done(!result.build.ok);
+    progress.Done(!result.build.ok, result.build.ok ? "" : ShownLine(result.solution.name) + ": compile error");
+    if (!result.build.ok) return;
+    try {
+      std::optional<Session> session = SessionFor(run, result);
+      std::lock_guard<std::mutex> lock(mutex);
+      run.sessions[i] = std::move(session);
+    } catch (const UsageError& error) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (problem.empty()) problem = error.what();
+    }
   });
   progress.Clear();
-}
-
-// A sandbox for each solution that built. Throws UsageError.
-void PrepareSessions(TaskRun& run) {
-  run.session_of.assign(run.results.solutions.size(), std::string::npos);
-  run.sessions.reserve(run.results.solutions.size());
-  for (size_t i = 0; i < run.results.solutions.size(); i++) {
-    const SolutionResult& result = run.results.solutions[i];
-    if (!result.build.ok) continue;
-    Session session;
-    session.options = run.options;
-    if (run.options.keep_dir) session.options.keep_dir = *run.options.keep_dir + "/" + result.solution.name;
-    session.limits = run.results.limits;
-    session.stubs = result.build.stubs;
-    session.programs.solution = CheckedProgram(result.build.program, "solution " + result.solution.name);
-    PrepareIsolation(session);
-    if (session.options.keep_dir) {
-      std::error_code error;
-      fs::create_directories(*session.options.keep_dir, error);
-    }
-    run.session_of[i] = run.sessions.size();
-    run.sessions.push_back(std::move(session));
-  }
+  if (!problem.empty()) throw UsageError(problem);
 }
 
 // Every (solution, test) pair in one pool of jobs.
 void JudgeMatrix(TaskRun& run) {
   std::vector<size_t> rows;
   for (size_t i = 0; i < run.results.solutions.size(); i++) {
-    if (run.session_of[i] == std::string::npos) continue;
+    if (!run.sessions[i]) continue;
     rows.push_back(i);
     run.results.solutions[i].tests.resize(run.task.tests.size());
   }
@@ -215,8 +225,10 @@ void JudgeMatrix(TaskRun& run) {
   Progress progress(pairs.size(), "runs");
   RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
     size_t row = pairs[job].row, test = pairs[job].test;
-    TestReport report = JudgeOne(run.sessions[run.session_of[row]], run.task.tests[test]);
-    progress.Done(Failed(report));
+    TestReport report = JudgeOne(*run.sessions[row], run.task.tests[test]);
+    const SolutionResult& result = run.results.solutions[row];
+    bool breaks = !CellAllowed(result.solution.expected, CellOf(report));
+    progress.Done(breaks, breaks ? ShownLine(result.solution.name) + ", " + FailureLine(report) : "");
     run.results.solutions[row].tests[test] = std::move(report);
   });
   progress.Clear();
@@ -235,7 +247,6 @@ TaskResults JudgeTaskFolder(const Options& options, const std::string& build_dir
   run.build_dir = build_dir;
   Prepare(run);
   BuildAll(run);
-  if (!StopRequested) PrepareSessions(run);
   if (!StopRequested) JudgeMatrix(run);
   ReapAllOrphans();
   return run.results;

@@ -52,6 +52,10 @@ char CellOf(const TestReport& r) {
 
 const char* RuleText(Expectation expectation) { return RuleOf(expectation).text; }
 
+bool CellAllowed(Expectation expectation, char cell) {
+  return cell == '.' || cell == 'B' || std::string(RuleOf(expectation).allowed).find(cell) != std::string::npos;
+}
+
 RuleCheck CheckRule(const SolutionResult& result) {
   RuleCheck check;
   if (!result.build.ok) return check;
@@ -60,8 +64,7 @@ RuleCheck CheckRule(const SolutionResult& result) {
   for (size_t k = 0; k < result.tests.size(); k++) {
     char cell = CellOf(result.tests[k]);
     if (cell == rule.required) required_seen = true;
-    bool allowed = cell == '.' || cell == 'B' || std::string(rule.allowed).find(cell) != std::string::npos;
-    if (!allowed) check.breaking.push_back(k);
+    if (!CellAllowed(rule.expectation, cell)) check.breaking.push_back(k);
   }
   if (!required_seen) check.missing = rule.missing;
   check.matches = required_seen && check.breaking.empty();

@@ -36,6 +36,9 @@ constexpr char NotBuiltCell = 'C';
 // What a row must show to match its folder, as a sentence.
 const char* RuleText(Expectation expectation);
 
+// Whether a row of the folder may show the cell anywhere.
+bool CellAllowed(Expectation expectation, char cell);
+
 struct RuleCheck {
   bool matches = false;
   std::vector<size_t> breaking;  // tests whose cells the folder does not allow
