@@ -8,18 +8,19 @@
 // is copied into "Input.Txt" and the grader's log and verdict stay beside
 // judgemessage.txt, which says the verdict. Exit 42 passed, at once after
 // the last reply. Exit 43 not passed, once the solution's side of the
-// channel has ended: a validator that ends first with 43 wins over the
-// solution's own end, so waiting lets a solution that then crashes or
-// exits with a code other than 0 be told as a run-time error. A test that
-// the grader refuses is the validator's failure, not the solution's: exit
-// 1 with the reason in judgemessage.txt, as for any other failure of its
-// own.
+// channel has ended and a moment after (see ReadToEnd): a validator that
+// ends first with 43 wins over the solution's own end, so waiting lets a
+// solution that then crashes or exits with a code other than 0 be told as
+// a run-time error. A test that the grader refuses is the validator's
+// failure, not the solution's: exit 1 with the reason in
+// judgemessage.txt, as for any other failure of its own.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "grader/input_reader.h"
@@ -59,10 +60,23 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (close(out) != 0) Fail("cannot write", path);
 }
 
-// Whatever the solution still sends, up to its end.
+// DOMjudge's runpipe hands the end of the solution's output on to the
+// validator as soon as it reads it, before it has seen the solution's
+// process end; a validator that then exits at once is often noted as the
+// first to end (in runs of runpipe with a crashing solution, from 1 in 8
+// to 5 in 6 of them), and its 43 wins over the crash. This pause lets
+// runpipe note the solution's end first. problemtools holds its end of
+// the pipe until it has seen the solution end, so there it only costs the
+// pause.
+constexpr long EndMarginNs = 200L * 1000 * 1000;
+
+// Whatever the solution still sends, up to its end, and the margin.
 void ReadToEnd() {
   char buffer[65536];
   while (read(0, buffer, sizeof buffer) > 0) {
+  }
+  struct timespec margin = {0, EndMarginNs};
+  while (nanosleep(&margin, &margin) != 0 && errno == EINTR) {
   }
 }
 
