@@ -198,13 +198,15 @@ class KattisRuns:
 
     def judge_run(self, solution, test, cwd=None):
         """(verdict, judgemessage.txt, grader's files, CPU seconds,
-        validator first) of one run; the wall-time limit is problemtools'
-        ceil(2 TL)."""
+        validator first) of one run. problemtools' wall-time limit is
+        ceil(2 TL); here it is longer, a guard against a hang only, so that
+        a loaded machine cannot make a slow run a time limit: the verdict's
+        time limit is the solution's CPU time over TL."""
         feedback = tempfile.mkdtemp(dir=self.work) + "/"
         try:
             val, sub, cpu, first = interactive_run(
                 self.output_validator, test, feedback, solution, cwd or feedback + "..",
-                math.ceil(2 * self.time_limit))
+                max(math.ceil(2 * self.time_limit), RUN_TIMEOUT))
             message = b""
             if os.path.exists(feedback + "judgemessage.txt"):
                 with open(feedback + "judgemessage.txt", "rb") as f:
