@@ -53,6 +53,11 @@ struct InteractorOutcome {
   uint8_t Solution;    // SolutionFinished, SolutionFailed or SolutionSilent
   const char* Reason;  // why its side failed, one ASCII line; "" otherwise
   int32_t Requests;    // requests taken
+  // The last Test request taken, for telling a refused call by its
+  // arguments: LastTestI and LastTestJ hold them when LastWasTest is 1.
+  uint8_t LastWasTest;
+  int32_t LastTestI;
+  int32_t LastTestJ;
 };
 
 // Called once at the very end, after the final reply, with ExitCode and

@@ -12,6 +12,7 @@
 
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
+#include "interactor/line_text.h"
 #include "runtime/runtime.h"
 
 static const char Usage[] = "usage: interactor [--time-limit SECONDS] FROM TO";
@@ -37,9 +38,21 @@ static const char Help[] =
     "255 a user break; another number, its own run-time stop (message on\n"
     "standard output).\n";
 
-static void SayHowTheSolutionFailed(const InteractorOutcome& outcome) {
+// On standard error: how the solution's side failed, or, when the run was
+// not passed and ended on a Test request, that call, which the grader's
+// log does not hold when it refused it.
+static void SayHowTheRunEnded(const InteractorOutcome& outcome) {
   if (outcome.Solution != SolutionFinished) {
     WriteErrorLine("interactor: the solution's side failed: ", outcome.Reason);
+  } else if (outcome.Passed == 0 && outcome.LastWasTest != 0) {
+    char call[40];
+    char* at = Protocol::PutWord(call, "Test(");
+    at = Protocol::PutNumber(at, outcome.LastTestI);
+    *at++ = ',';
+    at = Protocol::PutNumber(at, outcome.LastTestJ);
+    *at++ = ')';
+    *at = '\0';
+    WriteErrorLine("interactor: the last call: ", call);
   }
 }
 
@@ -67,6 +80,6 @@ int main(int argc, char** argv) {
   }
   StartProgram();
   ArmTimeLimit(limit);
-  InteractorEnded = SayHowTheSolutionFailed;
+  InteractorEnded = SayHowTheRunEnded;
   ServeSolutionAt(argv[first], argv[first + 1]);
 }

@@ -31,6 +31,10 @@ static uint8_t Ending;
 static int16_t EndingCode;
 static CodeLocation EndingAt;
 
+static uint8_t LastWasTest;
+static int32_t LastTestI;
+static int32_t LastTestJ;
+
 static uint8_t SolutionState = SolutionFinished;
 static const char* FailureReason = "";
 
@@ -107,6 +111,9 @@ static void SendReply(const char* begin, const char* end) {
 static void Serve(const Request& request) {
   char reply[24];
   char* at = reply;
+  LastWasTest = request.Kind == RequestTest;
+  LastTestI = request.First;
+  LastTestJ = request.Second;
   switch (request.Kind) {
     case RequestInit: {
       int32_t n = 0;
@@ -197,6 +204,9 @@ static void ReportEnd() {
     outcome.Solution = SolutionState;
     outcome.Reason = FailureReason;
     outcome.Requests = Requests;
+    outcome.LastWasTest = LastWasTest;
+    outcome.LastTestI = LastTestI;
+    outcome.LastTestJ = LastTestJ;
     InteractorEnded(outcome);
   }
 }

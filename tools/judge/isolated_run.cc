@@ -54,6 +54,21 @@ std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// "interactor: the last call: Test(1,6)" of the interactor's standard
+// error, as its main writes it when a run that was not passed ended on a
+// Test request.
+std::optional<TestCall> LastTestCall(const std::string& folder) {
+  std::string err = ReadWholeFile(folder + "/interactor.stderr").value_or("");
+  const std::string said = "interactor: the last call: Test(";
+  size_t at = err.find(said);
+  TestCall call;
+  if (at == std::string::npos ||
+      std::sscanf(err.c_str() + at + said.size(), "%d,%d)", &call.i, &call.j) != 2) {
+    return {};
+  }
+  return call;
+}
+
 std::string InteractorMessage(const ChildRun& interactor, const std::string& folder) {
   if (interactor.exit_code == 0) return "";
   if (interactor.exit_code == SolutionSilentExit) {
@@ -128,6 +143,7 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   WriteFileWhole(folder + "/solution.stderr", run.solution.err.Text());
   if (run.solution.started && run.solution.overrun == Overrun::None && run.solution.signal == 0) {
     run.message = InteractorMessage(interactor_run, folder);
+    run.last_test = LastTestCall(folder);
   }
   return run;
 }

@@ -8,10 +8,12 @@
 #define SUSPECTS_TOOLS_JUDGE_ISOLATED_RUN_H
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "tools/judge/child_process.h"
 #include "tools/judge/sandbox.h"
+#include "tools/judge/test_run.h"
 
 namespace judge {
 
@@ -32,6 +34,7 @@ struct IsolatedRun {
   ChildRun solution;
   int interactor_exit = -1;   // -1: it was killed or could not be started
   std::string message;        // why the interaction failed, when the solution's run does not tell
+  std::optional<TestCall> last_test;  // the run's last Test request, when it was not passed
 };
 
 // Runs it in folder; writes the solution's standard output and error

@@ -575,6 +575,9 @@ TEST_F(Judge, CountsCpuTimeNotTheWaitForACpu) {
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu(), &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the judge and its runs inherit it
+  // At the lowest priority, so that other tests' processes on that CPU
+  // barely notice the eight spinning ones (this process ends with the test).
+  setpriority(PRIO_PROCESS, 0, 19);
   struct LimitCase {
     std::string time_limit;
     std::string verdict;

@@ -24,7 +24,7 @@ bool IsOrdinaryLine(std::string_view line, bool first) {
 }  // namespace
 
 // One pass over the bytes, holding no copy of them: a log may be large.
-LogSummary ReadProtocolLog(const std::string& bytes, int n) {
+LogSummary ReadProtocolLog(const std::string& bytes, int n, const std::optional<TestCall>& last_test) {
   LogSummary summary;
   std::string_view text = bytes;
   std::string_view last, before_last;
@@ -47,6 +47,11 @@ LogSummary ReadProtocolLog(const std::string& bytes, int n) {
   error.line = last;
   error.line_before = before_last;
   error.n = n;
+  if (last_test) {
+    error.test_known = true;
+    error.test_i = last_test->i;
+    error.test_j = last_test->j;
+  }
   summary.error_gloss = task::GlossOf(error);
   return summary;
 }

@@ -3,6 +3,7 @@
 #ifndef SUSPECTS_TOOLS_JUDGE_PROTOCOL_LOG_H
 #define SUSPECTS_TOOLS_JUDGE_PROTOCOL_LOG_H
 
+#include <optional>
 #include <string>
 
 namespace judge {
@@ -13,9 +14,16 @@ struct LogSummary {
   std::string error_gloss; // the error line told in English (tools/task/message_gloss.h)
 };
 
+// A call Test(i, j).
+struct TestCall {
+  int i = 0, j = 0;
+};
+
 // bytes: the whole log (CR LF lines, Windows-1251); n: the test's N, 0
-// when it is not known.
-LogSummary ReadProtocolLog(const std::string& bytes, int n = 0);
+// when it is not known; last_test, when known, the run's last Test call,
+// which the log leaves out when the grader refused it.
+LogSummary ReadProtocolLog(const std::string& bytes, int n = 0,
+                           const std::optional<TestCall>& last_test = {});
 
 }  // namespace judge
 

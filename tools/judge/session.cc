@@ -140,7 +140,7 @@ TestReport JudgeOne(const Session& session, const TestCase& test) {
     if (session.isolated) {
       runner = [&session](const std::string& folder) {
         IsolatedRun run = RunIsolated(*session.isolated, folder, StopRequested);
-        return SolutionOutcome{run.solution, run.message};
+        return SolutionOutcome{run.solution, run.message, run.last_test};
       };
     }
     report = RunTest(test, session.programs, session.limits, StopRequested, runner);

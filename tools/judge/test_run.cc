@@ -291,7 +291,7 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   if (timed) read_problem = RunStopwatch(programs.stopwatch_read, folder, interrupted, &elapsed);
 
   std::optional<std::string> log_bytes = ReadWholeFile(folder + "/" + Grader::LogFileName);
-  LogSummary log = ReadProtocolLog(log_bytes.value_or(""), test.size.n);
+  LogSummary log = ReadProtocolLog(log_bytes.value_or(""), test.size.n, outcome.last_test);
   report.verdict = VerdictOf(run, ReadWholeFile(folder + "/" + Grader::ResultFileName),
                              runner ? JudgedAs::Isolated : JudgedAs::Plain);
   std::string replay_problem = CrossCheck(test, log_bytes, log, report);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/judge/child_process.h"
+#include "tools/judge/protocol_log.h"
 #include "tools/judge/test_folder.h"
 
 namespace judge {
@@ -63,6 +64,7 @@ TestReport SkippedTest(const TestCase& test, const std::string& reason);
 struct SolutionOutcome {
   ChildRun run;
   std::string message;
+  std::optional<TestCall> last_test;  // told by a referee: the call a log lacks when refused
 };
 using SolutionRunner = std::function<SolutionOutcome(const std::string& folder)>;
 

@@ -51,18 +51,38 @@ std::vector<EndingCase> Endings() {
   return endings;
 }
 
-std::string JsonTestOf(const std::string& json, const std::string& test) {
-  size_t at = json.find("{\"name\": \"" + test + "\"");
-  return at == std::string::npos ? "" : json.substr(at, json.find('\n', at) - at);
-}
+// Two tests: suspect 1 the robber of three; 3 and 5 the robbers of five.
+class Verdicts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir_.PathOf("tests"));
+    fs::create_directory(dir_.PathOf("tmp"));
+    fs::permissions(dir_.PathOf("tmp"), fs::perms::all);
+    dir_.Write("tests/01-n3", "3\r\n0\r\n1\r\n1\r\n");
+    dir_.Write("tests/02-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
+  }
 
-TEST(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
-  kit_testing::ScratchDir dir;
-  fs::create_directory(dir.PathOf("tests"));
-  fs::create_directory(dir.PathOf("tmp"));
-  fs::permissions(dir.PathOf("tmp"), fs::perms::all);
-  dir.Write("tests/01-n3", "3\r\n0\r\n1\r\n1\r\n");
-  dir.Write("tests/02-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
+  // judge [--isolate] --json report.json program tests
+  kit_testing::RunResult Judge(const std::string& program, bool isolated) const {
+    kit_testing::RunOptions options;
+    options.args = {"--json", dir_.PathOf("report.json"), program, dir_.PathOf("tests")};
+    if (isolated) options.args.insert(options.args.begin(), "--isolate");
+    options.stdin_null = true;
+    options.env = {"TMPDIR=" + dir_.PathOf("tmp")};
+    return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
+  }
+
+  // The JSON object of the test in the report.
+  std::string JsonTest(const std::string& test) const {
+    std::string json = dir_.Read("report.json");
+    size_t at = json.find("{\"name\": \"" + test + "\"");
+    return at == std::string::npos ? "" : json.substr(at, json.find('\n', at) - at);
+  }
+
+  kit_testing::ScratchDir dir_;
+};
+
+TEST_F(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
   const std::vector<EndingCase> endings = Endings();
   ASSERT_EQ(endings.size(), 5u);
   for (const EndingCase& c : endings) {
@@ -71,19 +91,37 @@ TEST(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
       const Judged& expected = isolated || c.plain.verdict.empty() ? c.everywhere : c.plain;
       std::string program =
           Programs + "/verdict_" + c.ending + (isolated ? "_grader_stub" : "_grader");
-      kit_testing::RunOptions options;
-      options.args = {"--json", dir.PathOf("report.json"), program, dir.PathOf("tests")};
-      if (isolated) options.args.insert(options.args.begin(), "--isolate");
-      options.stdin_null = true;
-      options.env = {"TMPDIR=" + dir.PathOf("tmp")};
-      kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
+      kit_testing::RunResult run = Judge(program, isolated);
       EXPECT_EQ(run.exit_code, expected.verdict == "passed" ? 0 : 1) << run.out << run.err;
       for (const char* test : {"01-n3", "02-n5"}) {
-        std::string json = JsonTestOf(dir.Read("report.json"), test);
+        std::string json = JsonTest(test);
         EXPECT_NE(json.find("\"verdict\": \"" + expected.verdict + "\""), std::string::npos) << json;
         std::string message = expected.message.empty() ? "\"message\": \"\"" : expected.message;
         EXPECT_NE(json.find(message), std::string::npos) << json;
       }
+    }
+  }
+}
+
+// A refused Test call is glossed naming it under --isolate, where the
+// interactor tells the call that the log leaves out, and without it in
+// plain mode, where only the log tells.
+TEST_F(Verdicts, GlossARefusedTestCall) {
+  struct GlossCase {
+    bool isolated;
+    std::string n3, n5;
+  };
+  const std::string plain = "Неправильный вызов Test (Test with a suspect not in ";
+  for (const GlossCase& c :
+       {GlossCase{false, plain + "1..3 or the same suspect twice)", plain + "1..5 or the same suspect twice)"},
+        GlossCase{true, "Неправильный вызов Test (Test(3,3): the same suspect twice)",
+                  "Неправильный вызов Test (Test(1,6): suspect 6 is not in 1..5)"}}) {
+    SCOPED_TRACE(c.isolated ? "under --isolate" : "in plain mode");
+    kit_testing::RunResult run = Judge(
+        TEST_PROGRAMS_DIR "/judge_asks_bad_pairs" + std::string(c.isolated ? "_stub" : ""), c.isolated);
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    for (const auto& [test, message] : {std::pair{"01-n3", c.n3}, std::pair{"02-n5", c.n5}}) {
+      EXPECT_NE(JsonTest(test).find("\"message\": \"" + message + "\""), std::string::npos) << JsonTest(test);
     }
   }
 }

@@ -46,6 +46,9 @@ std::string Why(const InteractorOutcome& outcome, const std::string& log) {
   if (outcome.Solution != SolutionFinished) return std::string("the solution failed: ") + outcome.Reason;
   if (outcome.VerdictWritten == 0) return "the solution never called Init";
   task::ErrorContext end = LogEnd(log);
+  end.test_known = outcome.LastWasTest != 0;  // the refused Test is not in the log
+  end.test_i = outcome.LastTestI;
+  end.test_j = outcome.LastTestJ;
   if (end.line.empty()) return "Test or Result before Init";
   std::string gloss = task::GlossOf(end);
   return gloss.empty() ? "the run ended with a robber not named, or in a run-time error" : gloss;
