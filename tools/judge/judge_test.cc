@@ -196,6 +196,28 @@ TEST_F(Judge, SkipsTestsAboveMaxNAndJudgesTheBundledSetByDefault) {
   EXPECT_LT(run.out.find("\n19-n10000"), run.out.find("\n20-n10000"));
 }
 
+// What a program that ends with an exit code other than 0 says first on
+// its standard error comes before the code: its first line, and of a
+// Python traceback the last, which names the error.
+TEST_F(Judge, ShowsWhatAFailedProgramSaidBeforeItsExitCode) {
+  fs::remove(TestsDir() + "/02-n5");
+  dir_.Write("imports_a_missing_module.py", "#!/usr/bin/env python3\nimport no_such_module\n");
+  fs::permissions(dir_.PathOf("imports_a_missing_module.py"), fs::perms::owner_all);
+  const std::pair<std::string, std::string> cases[] = {
+      {TestPrograms + "/judge_complains_and_exits", "cannot go on: no memory for the table; exit code 4"},
+      {dir_.PathOf("imports_a_missing_module.py"),
+       "ModuleNotFoundError: No module named 'no_such_module'; exit code 1"},
+  };
+  for (const auto& [program, message] : cases) {
+    SCOPED_TRACE(program);
+    kit_testing::RunResult run = Run({program, TestsDir()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    std::string row = TableRow(run, "01-n3-example");
+    ExpectHas(row, "run-time error");
+    ExpectHas(row, "  " + message);
+  }
+}
+
 TEST_F(Judge, FailsWhenNotOneTestWasJudged) {
   fs::remove(TestsDir() + "/01-n3-example");
   for (std::string what : {"all skipped", "all skipped or bad"}) {
