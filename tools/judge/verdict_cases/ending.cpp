@@ -47,11 +47,15 @@ void NameEveryRobber(int32_t n) {
 // with the stack overflow's number where the stack is larger.
 volatile int32_t MaxDepth = 256;  // 16 MiB of frames
 
+// Every page of each frame is written, and the frame is read after the
+// call, so that no compiler folds the recursion into a loop or shrinks
+// the frame.
 int32_t Deeper(int32_t depth) {
   volatile char frame[64 * 1024];
-  frame[0] = static_cast<char>(depth);
+  for (int32_t i = 0; i < 64 * 1024; i += 4096) frame[i] = static_cast<char>(depth);
   if (depth >= MaxDepth) return 0;
-  return Deeper(depth + 1) + frame[0];
+  int32_t below = Deeper(depth + 1);
+  return below + frame[depth % 16 * 4096];
 }
 
 }  // namespace
