@@ -4,14 +4,21 @@
 // statement as PDF (and Markdown) in statement/, and the contestants'
 // files in att/: the stub and grader.h, and a local grader with its
 // compile script and the sample.
+#include <map>
+#include <optional>
+#include <stdexcept>
+
 #include "tools/export/packages.h"
+#include "tools/judge/files.h"
 
 namespace judge_export {
 
 namespace {
 
 std::string TaskYaml(const PackageContent& content) {
-  return "name: suspects\n"
+  return "# Allow only C++ and C for this task: sol/ holds a stub for those two, and\n"
+         "# CMS cannot build a submission in a language without sol/stub.<ext>.\n"
+         "name: suspects\n"
          "title: Suspects\n"
          "n_input: " + std::to_string(content.tests.size()) + "\n" +
          "time_limit: " + SecondsText(content.limits.time_limit_s) + "\n" +
@@ -56,6 +63,23 @@ std::string ExpectedOutcomes(const PackageContent& content) {
   return out;
 }
 
+constexpr char GraderHeader[] = "grader.h";
+
+// CMS copies every header among the managers into the compile of every
+// language, so the package's grader.h holds the C++ header and the C one,
+// each read by its own compiler.
+std::string CmsGraderHeader(const std::string& cpp, const std::string& c) {
+  return "// grader.h for C++ and for C: each compiler reads its own part.\n"
+         "#ifdef __cplusplus\n" + cpp + "#else\n" + c + "#endif\n";
+}
+
+std::string KitFile(const std::filesystem::path& path) {
+  std::string why;
+  std::optional<std::string> bytes = judge::ReadWholeFile(path.string(), &why);
+  if (!bytes) throw std::runtime_error("cannot read " + path.string() + ": " + why);
+  return *bytes;
+}
+
 }  // namespace
 
 void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder) {
@@ -67,16 +91,24 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
   folder.Write("gen/GEN", GenFile(content));
   folder.Copy("check/manager", content.kit.cms_manager);
 
+  std::map<std::string, std::string> headers;  // by language
   for (const StubLanguage& language : StubLanguages) {
     if (language.cms_stub == nullptr) continue;
     for (const char* file : language.files) {
       std::filesystem::path from = content.kit.export_dir / "stubs" / language.folder / file;
       std::string name = file;
-      bool stub = language.cms_stub != nullptr && name == language.cms_stub;
-      folder.Copy("sol/" + std::string(stub ? "stub" + from.extension().string() : name), from);
+      if (name == GraderHeader) {
+        headers[language.folder] = KitFile(from);
+        continue;
+      }
+      if (name == language.cms_stub) name = "stub" + from.extension().string();
+      folder.Copy("sol/" + name, from);
       folder.Copy("att/" + name, from);
     }
   }
+  std::string header = CmsGraderHeader(headers.at("cpp"), headers.at("c"));
+  folder.Write("sol/" + std::string(GraderHeader), header);
+  folder.Write("att/" + std::string(GraderHeader), header);
   for (const PackagedSolution& solution : content.solutions) {
     if (solution.in_cms) folder.Write("sol/" + solution.file, solution.source);
   }

@@ -34,6 +34,8 @@ GXX = "/usr/bin/g++" if os.path.exists("/usr/bin/g++") else "g++"
 # How each system compiles a C++ submission, exactly as it documents it.
 CMS_COMPILE = [GXX, "-DEVAL", "-std=gnu++17", "-O2", "-pipe", "-static", "-s", "-o", "suspects",
                "stub.cpp", "suspects.cpp"]
+CMS_COMPILE_C = ["/usr/bin/gcc" if os.path.exists("/usr/bin/gcc") else "gcc", "-DEVAL", "-std=gnu11",
+                 "-O2", "-pipe", "-static", "-s", "-o", "suspects", "stub.c", "suspects.c", "-lm"]
 
 RUN_TIMEOUT = 60  # seconds; a validator that takes longer hangs
 # The legacy format's rule for file and folder names (one character is
@@ -411,7 +413,13 @@ class CmsPackage(unittest.TestCase):
 
     def test_layout(self):
         with open(os.path.join(self.package, "task.yaml")) as f:
-            task = yaml.safe_load(f)
+            text = f.read()
+        task = yaml.safe_load(text)
+        # The languages with a stub in sol/, which the administrator must allow alone.
+        self.assertIn("Allow only C++ and C", text)
+        stubs = sorted(name for name in os.listdir(os.path.join(self.package, "sol"))
+                       if name.startswith("stub."))
+        self.assertEqual(stubs, ["stub.c", "stub.cpp"])
         for key in ["name", "title", "n_input", "time_limit", "memory_limit", "public_testcases"]:
             self.assertIn(key, task)
         self.assertEqual(task["name"], "suspects")
@@ -429,7 +437,8 @@ class CmsPackage(unittest.TestCase):
         with open(os.path.join(self.package, "gen", "GEN")) as f:
             gen_tests = [line for line in f if line.split("#", 1)[0].strip()]
         self.assertEqual(len(gen_tests), n)
-        for path in ["sol/stub.cpp", "sol/grader.h", "att/grader.h", "statement/statement.pdf"]:
+        for path in ["sol/stub.cpp", "sol/stub.c", "sol/grader.h", "att/grader.h", "att/grader.cpp",
+                     "att/compile_cpp.sh", "att/sample.txt", "statement/statement.pdf"]:
             self.assertTrue(os.path.isfile(os.path.join(self.package, path)), path)
         with open(os.path.join(self.package, "statement", "statement.md")) as f:
             markdown = f.read()
@@ -588,6 +597,22 @@ class CmsPackage(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
                 self.assertIn(summary, result.stdout.decode().splitlines()[-1])
 
+    def test_c_submissions_compiled_as_cms_compiles_c(self):
+        """The kit's C example as suspects.c with sol/stub.c and the one
+        grader.h: accepted on every test; a C++ submission still builds
+        against the same header (the other tests)."""
+        folder = tempfile.mkdtemp(dir=self.work, prefix="c-")
+        sol = os.path.join(self.package, "sol")
+        for file in ["stub.c", "grader.h"]:
+            shutil.copy(os.path.join(sol, file), folder)
+        shutil.copy(os.path.join(EXAMPLES, "c", "suspects_linear.c"), os.path.join(folder, "suspects.c"))
+        compile_program(CMS_COMPILE_C, folder)
+        sandboxes = [tempfile.mkdtemp(dir=self.work) for _ in self.tests]
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            runs = list(pool.map(lambda t: self.evaluate(os.path.join(folder, "suspects"), t[0][0], t[1]),
+                                 zip(self.tests, sandboxes)))
+        self.assertEqual([run.verdict for run in runs], self.expected["suspects_linear.cpp"])
+
     def test_failures_of_the_manager_itself_are_a_line_and_a_non_zero_exit(self):
         """What CMS takes for its own failure, so that it retries and
         tells the administrator rather than scoring."""
@@ -693,7 +718,7 @@ class TaskFolderExport(unittest.TestCase):
         solutions = ["suspects_linear.cpp", "asks_every_pair.cpp", "names_honest.cpp", "suspects.cpp",
                      "checks_every_pair_met.cpp", "divides_by_zero.cpp"]
         self.assertEqual(sorted(os.listdir(sol)),
-                         sorted(solutions + ["stub.cpp", "grader.h", "expected_outcomes.txt"]))
+                         sorted(solutions + ["stub.cpp", "stub.c", "grader.h", "expected_outcomes.txt"]))
         with open(os.path.join(sol, "expected_outcomes.txt")) as f:
             rows = [line.split() for line in f if not line.startswith("#")]
         self.assertEqual(rows[0], ["test"] + solutions)

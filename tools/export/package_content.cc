@@ -17,13 +17,14 @@ namespace judge_export {
 
 namespace fs = std::filesystem;
 
-// CMS makes a language's stub the program's main part, which the Pascal
-// and Python stubs are not, and hands every language the same headers, so
-// the C stub's grader.h would clash with the C++ one: those languages go
-// into the Kattis package only.
+// CMS compiles a language's stub with the submission as one program,
+// which the Pascal and Python stubs, started as the program's main part,
+// cannot be: those languages go into the Kattis package only. The C stub
+// becomes CMS's stub.c; CMS hands every language the same headers, so
+// there the C++ and C grader.h are one (CmsGraderHeader).
 const std::vector<StubLanguage> StubLanguages = {
     {"cpp", "cpp", {"stub.cpp", "grader.h"}, "stub.cpp"},
-    {"c", "c", {"grader.c", "grader.h"}, nullptr},
+    {"c", "c", {"grader.c", "grader.h"}, "grader.c"},
     {"pascal", "pascal", {"grader.pas"}, nullptr},
     {"python", "python3", {"grader.py"}, nullptr},
 };

@@ -32,7 +32,10 @@ std::string SubmittingText(System system) {
            "`main()`; both files are among the task's attachments. To try your solution on your "
            "own machine, build it with the local grader among the attachments instead: "
            "`g++ -std=gnu++17 -O2 -o suspects grader.cpp suspects.cpp` (`compile_cpp.sh` does "
-           "this), then run `./suspects < sample.txt`.";
+           "this), then run `./suspects < sample.txt`. In C, submit `suspects.c`: it has its own "
+           "`main()` and the calls take pointers (`Init(&N)`, `Test(i, j, &x, &y)`, `Result(i)`), "
+           "declared in the same `grader.h`; it is compiled with `stub.c`. Other languages are "
+           "not accepted.";
   }
   return "Submit one C++ file that includes `grader.h` and defines `MainProgram()`. On Kattis "
          "the judge adds the stub (`stub.cpp`, which holds `main()`) and `grader.h` to your "
