@@ -46,6 +46,7 @@ Session PrepareSession(const judge::Options& options) {
 
   std::string tests = options.tests ? *options.tests : KitShared("tests");
   session.tests = judge::LoadTestSet(tests);
+  session.tests_folder = tests;
   if (!options.allow_bad_tests) judge::RefuseBadTests(session.tests, tests);
 
   if (options.json_file) judge::CheckJsonPath(*options.json_file);

@@ -1,5 +1,6 @@
 // Walking a process tree through /proc. The memory of a process is its
-// resident anonymous and shared-memory pages (RssAnon + RssShmem): what it
+// resident anonymous and shared-memory pages (RssAnon + RssShmem) and its
+// page tables (VmPTE, which a sparse mapping can make large): what it
 // costs the machine beyond the programs' files, which all its processes
 // share and the kernel can drop. Pages copied on write after a fork, and
 // shared memory that several processes map, count once for each process
@@ -84,7 +85,7 @@ long PrivateKibOf(pid_t pid) {
   std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
   char text[4096];
   if (!ReadSmallFile(path, text, sizeof text)) return 0;
-  return KibField(text, "\nRssAnon:") + KibField(text, "\nRssShmem:");
+  return KibField(text, "\nRssAnon:") + KibField(text, "\nRssShmem:") + KibField(text, "\nVmPTE:");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ std::vector<pid_t> Descendants(pid_t root);
 struct TreeUsage {
   int processes = 0;       // root included
   double cpu_ms = 0;       // user + system of the living, and of the children they reaped
-  long memory_kib = 0;     // resident anonymous and shared memory, added up
+  long memory_kib = 0;     // resident anonymous and shared memory and page tables, added up
 };
 
 TreeUsage UsageOfTree(pid_t root);

@@ -17,7 +17,9 @@
 //   of all processes together, and their memory added up with what the
 //   tmpfs folders hold (bwrap has no memory limit, and cgroups are not
 //   used: the judge must work without a cgroup tree it may write). The
-//   system-call filter refuses the kinds of memory no process maps.
+//   system-call filter (sandbox_filter.cc) refuses the kinds of memory no
+//   process maps, what would widen the CPU pin, and every way to reach
+//   another process.
 // - The end: when the program ends, sandbox_init kills what is left; when a
 //   limit is hit or the judge is interrupted, the judge kills sandbox_init,
 //   PID 1 of the namespace, and the kernel kills everything in it.
@@ -30,10 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
 #include <linux/magic.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,10 +44,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "tools/judge/files.h"
 #include "tools/judge/launch.h"
 #include "tools/judge/process_tree.h"
+#include "tools/judge/sandbox_filter.h"
+#include "tools/judge/sandbox_keep.h"
 #include "tools/judge/sandbox_init.h"
 
 namespace judge {
@@ -63,9 +66,16 @@ constexpr int WatchIntervalMs = 5;
 // Files open at once in each process: it bounds the pipes and sockets, and
 // so their buffers, which the watch does not see.
 constexpr rlim_t FilesOpenCap = 256;
-// Entries copied of the working folder at most (a tmpfs may hold very many
-// empty files).
-constexpr int CopiedEntriesCap = 10000;
+// What the kernel spends on each file or folder in a tmpfs (its inode and
+// dentry), counted as memory: empty files cost no blocks.
+constexpr long InodeKib = 1;
+// Each process's address space, as a multiple of the memory limit: room
+// for what programs reserve and never touch (thread stacks, malloc's
+// arenas), and a bound on the page tables a sparse mapping can make.
+constexpr long AddressSpaceFactor = 4;
+// How long sandbox_init may take to end after bwrap has: only a bwrap
+// killed before it could reap sandbox_init leaves it ending.
+constexpr int InitEndWaitMs = 1000;
 
 // The system the sandbox sees, read-only. A top-level folder that is a
 // link into /usr on this machine is made the same link; one that is a
@@ -74,10 +84,6 @@ const char* const SystemFolders[] = {"/usr"};
 const char* const SystemLinksOrFolders[] = {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
 // The descriptor on which bwrap reads the system-call filter.
 constexpr int SeccompFd = 7;
-// Calls the sandbox may not make: each holds memory that no process maps,
-// so the watch cannot see it (memfd files, System V shared memory and
-// message queues), and a process could hold gigabytes of it.
-const unsigned RefusedCalls[] = {__NR_memfd_create, __NR_shmget, __NR_msgget};
 
 // The writable folders, each an empty tmpfs of the file size limit. What
 // they hold is memory, and counts toward the memory limit.
@@ -100,6 +106,28 @@ std::string FindOnPath(const std::string& name) {
     start = end + 1;
   }
   return "";
+}
+
+// Whether path is folder or below it, name by name.
+bool Within(const fs::path& folder, const fs::path& path) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// The folders of the system that the sandbox binds, as they are here.
+std::vector<fs::path> ShownSystemFolders() {
+  std::vector<fs::path> shown(std::begin(SystemFolders), std::end(SystemFolders));
+  for (const char* path : SystemLinksOrFolders) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error) && fs::is_directory(path, error)) shown.emplace_back(path);
+  }
+  return shown;
+}
+
+// A program built with AddressSanitizer reserves terabytes for its shadow
+// memory, and cannot start under an address-space limit.
+bool BuiltWithAddressSanitizer(const std::string& program) {
+  std::optional<std::string> bytes = ReadWholeFile(program);
+  return bytes && bytes->find("__asan_init") != std::string::npos;
 }
 
 void CopyProgram(const std::string& from, const std::string& to) {
@@ -144,56 +172,43 @@ struct CapturedStream {
   }
 };
 
-#if defined(__x86_64__)
-constexpr unsigned NativeArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr unsigned NativeArch = AUDIT_ARCH_AARCH64;
-#else
-#error "the sandbox's system-call filter knows x86-64 and AArch64 only"
-#endif
+// sandbox_init's reports, kept until the sandbox has ended; nothing in
+// them is acted on before (their pipe is out of the program's reach, but
+// the judge need not trust that).
+class Reports {
+ public:
+  // Reads what there is; false at the end of the pipe.
+  bool Read(int fd) {
+    int record[2];
+    ssize_t n = read(fd, record, sizeof record);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n != static_cast<ssize_t>(sizeof record)) return false;
+    if (count_ < Cap) records_[count_] = {record[0], record[1]};
+    count_++;
+    return true;
+  }
 
-// A classic BPF program for seccomp: a call of another architecture (a
-// 32-bit program, x32) kills the process, a refused call fails with
-// EPERM, every other call is allowed.
-std::string SeccompFilter() {
-  std::vector<sock_filter> program = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NativeArch, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-#if defined(__x86_64__)
-      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, __X32_SYSCALL_BIT, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-#endif
+  // Only the first report comes before the program exists.
+  bool Started() const { return count_ > 0 && records_[0].kind == SandboxStarted; }
+
+  // The program's end as sandbox_init, its last process, told it: the
+  // whole of {Started, [ExecFailed], Ended}, or nothing.
+  bool Ended(int& status, int& exec_errno) const {
+    if (!Started() || count_ < 2 || count_ > 3 || records_[count_ - 1].kind != SandboxEnded) return false;
+    if (count_ == 3 && records_[1].kind != SandboxExecFailed) return false;
+    status = records_[count_ - 1].value;
+    exec_errno = count_ == 3 ? records_[1].value : 0;
+    return true;
+  }
+
+ private:
+  static constexpr int Cap = 3;
+  struct Record {
+    int kind, value;
   };
-  for (unsigned call : RefusedCalls) {
-    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
-  }
-  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  return std::string(reinterpret_cast<const char*>(program.data()), program.size() * sizeof(sock_filter));
-}
-
-// Copies the tree at from into to, links as links, at most CopiedEntriesCap
-// entries; what cannot be copied is left out.
-void CopyWorkFolder(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::create_directories(to, error);
-  int entries = 0;
-  fs::recursive_directory_iterator walk(from, fs::directory_options::skip_permission_denied, error);
-  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    if (++entries > CopiedEntriesCap) break;
-    fs::path target = to / walk->path().lexically_relative(from);
-    std::error_code ignored;
-    if (walk->is_symlink(ignored)) {
-      fs::copy_symlink(walk->path(), target, ignored);
-    } else if (walk->is_directory(ignored)) {
-      fs::create_directories(target, ignored);
-    } else if (walk->is_regular_file(ignored)) {
-      fs::copy_file(walk->path(), target, ignored);
-    }
-  }
-}
+  Record records_[Cap] = {};
+  int count_ = 0;
+};
 
 // The watch over one sandbox from its start to its end.
 class Watch {
@@ -203,7 +218,12 @@ class Watch {
       : bwrap_(bwrap), start_ms_(start_ms), limits_(limits), io_(io), interrupted_(interrupted),
         run_(run) {}
 
-  void Run(int out_fd, int err_fd, int report_fd, int& release_fd) {
+  ~Watch() {
+    for (int& fd : tmpfs_fds_) CloseFd(fd);
+    CloseFd(init_fd_);
+  }
+
+  void Run(int out_fd, int err_fd, int report_fd, int& go_fd) {
     CapturedStream out{out_fd, &run_.out};
     CapturedStream err{err_fd, &run_.err};
     int bwrap_fd = static_cast<int>(syscall(SYS_pidfd_open, bwrap_, 0));
@@ -220,7 +240,10 @@ class Watch {
       poll(fds, 4, WatchIntervalMs);
       if (fds[0].revents != 0) out_open = out.Drain();
       if (fds[1].revents != 0) err_open = err.Drain();
-      if (fds[2].revents != 0) report_open = ReadReport(report_fd, release_fd);
+      if (fds[2].revents != 0) {
+        report_open = reports_.Read(report_fd);
+        if (reports_.Started()) OpenSandbox(go_fd);
+      }
       double now = NowMs();
       if (now - last_check_ms >= WatchIntervalMs) {
         last_check_ms = now;
@@ -229,14 +252,20 @@ class Watch {
     }
     run_.wall_ms = NowMs() - start_ms_;
     if (bwrap_fd >= 0) close(bwrap_fd);
-    if (init_fd_ >= 0) close(init_fd_);
     int status = 0;
     EndGroup(bwrap_, status, run_);  // and sandbox_init, should bwrap have left it
+    bool dead = SandboxDead();
     // Everything in the sandbox has ended: the streams end too.
     if (out_open) DrainToEnd(out);
     if (err_open) DrainToEnd(err);
-    while (report_open) report_open = ReadReport(report_fd, release_fd);
-    Finish(status);
+    for (int reads = 0; report_open && reads < 8; reads++) {
+      pollfd ready = {report_fd, POLLIN, 0};
+      report_open = poll(&ready, 1, 100) == 1 && reports_.Read(report_fd);
+    }
+    if (dead && !io_.copy_work_to.empty() && tmpfs_fds_[0] >= 0) {
+      CopyKeptFolder(tmpfs_fds_[0], io_.copy_work_to);
+    }
+    Finish(status, dead);
   }
 
  private:
@@ -248,33 +277,43 @@ class Watch {
     }
   }
 
-  // sandbox_init's reports; false at their end.
-  bool ReadReport(int report_fd, int& release_fd) {
-    int record[2];
-    ssize_t n = read(report_fd, record, sizeof record);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    if (n != static_cast<ssize_t>(sizeof record)) return false;
-    if (record[0] == SandboxExecFailed) exec_errno_ = record[1];
-    if (record[0] == SandboxEnded) {
-      ended_ = true;
-      program_status_ = record[1];
-      FindInit();
-      if (!io_.copy_work_to.empty() && init_pid_ > 0) {
-        CopyWorkFolder("/proc/" + std::to_string(init_pid_) + "/root" + SandboxWorkFolder,
-                       io_.copy_work_to);
-      }
-      CloseFd(release_fd);  // sandbox_init may end now
-    }
-    return true;
-  }
-
   // sandbox_init, PID 1 of the sandbox: bwrap's only child.
   void FindInit() {
-    if (init_pid_ > 0) return;
+    if (init_fd_ >= 0) return;
     std::vector<pid_t> children = Descendants(bwrap_);
     if (children.empty()) return;
-    init_pid_ = children[0];
-    init_fd_ = static_cast<int>(syscall(SYS_pidfd_open, init_pid_, 0));
+    init_fd_ = static_cast<int>(syscall(SYS_pidfd_open, children[0], 0));
+    if (init_fd_ >= 0) init_pid_ = children[0];
+  }
+
+  // Once sandbox_init runs, the sandbox's folders are in place: the
+  // judge holds its tmpfs folders open, to measure them and, for the
+  // working folder, to copy it when the sandbox has ended. Then
+  // sandbox_init may start the program.
+  void OpenSandbox(int& go_fd) {
+    FindInit();
+    if (init_fd_ >= 0 && !tmpfs_opened_) OpenTmpfsFolders();
+    CloseFd(go_fd);
+  }
+
+  void OpenTmpfsFolders() {
+    tmpfs_opened_ = true;
+    std::string root = "/proc/" + std::to_string(init_pid_) + "/root";
+    for (size_t i = 0; i < std::size(TmpfsFolders); i++) {
+      int fd = open((root + TmpfsFolders[i]).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      struct statfs tmpfs;
+      if (fd >= 0 && (fstatfs(fd, &tmpfs) != 0 || tmpfs.f_type != TMPFS_MAGIC)) CloseFd(fd);
+      tmpfs_fds_[i] = fd;
+    }
+  }
+
+  // Whether every process of the sandbox has ended: sandbox_init, the
+  // last of them (the kernel ends PID 1 of a namespace after all others).
+  // One never found never ran the program, which waits for OpenSandbox.
+  bool SandboxDead() const {
+    if (init_fd_ < 0) return true;
+    pollfd ended = {init_fd_, POLLIN, 0};
+    return poll(&ended, 1, InitEndWaitMs) == 1;
   }
 
   void CheckLimits(double now) {
@@ -295,15 +334,15 @@ class Watch {
     }
   }
 
-  // What the sandbox's tmpfs folders hold, seen through its first process.
+  // What the sandbox's tmpfs folders hold: their blocks, and their
+  // inodes at what each costs the kernel.
   long TmpfsKib() const {
-    if (init_pid_ <= 0) return 0;
-    std::string root = "/proc/" + std::to_string(init_pid_) + "/root";
     long kib = 0;
-    for (const char* folder : TmpfsFolders) {
+    for (int fd : tmpfs_fds_) {
       struct statfs tmpfs;
-      if (statfs((root + folder).c_str(), &tmpfs) == 0 && tmpfs.f_type == TMPFS_MAGIC) {
+      if (fd >= 0 && fstatfs(fd, &tmpfs) == 0) {
         kib += static_cast<long>((tmpfs.f_blocks - tmpfs.f_bfree) * tmpfs.f_bsize / 1024);
+        kib += static_cast<long>(tmpfs.f_files - tmpfs.f_ffree) * InodeKib;
       }
     }
     return kib;
@@ -320,7 +359,7 @@ class Watch {
   }
 
   // run_ holds what EndGroup counted: bwrap and all that was reaped below it.
-  void Finish(int status) {
+  void Finish(int status, bool dead) {
     if (cpu_ms_ > run_.cpu_ms) run_.cpu_ms = cpu_ms_;
     if (peak_kib_ > run_.peak_kib) run_.peak_kib = peak_kib_;
     if (run_.overrun == Overrun::None) {  // went past a limit between two looks
@@ -332,15 +371,23 @@ class Watch {
         run_.overrun = Overrun::Memory;
       }
     }
-    if (exec_errno_ != 0) {
-      run_.error = std::string("cannot run the solution in the sandbox: ") + std::strerror(exec_errno_);
+    int program_status = 0, exec_errno = 0;
+    bool told = dead && reports_.Ended(program_status, exec_errno);
+    if (told && exec_errno != 0) {
+      run_.error = std::string("cannot run the solution in the sandbox: ") + std::strerror(exec_errno);
       return;
     }
-    if (killed_ || ended_) {
+    if (killed_ || told) {
       run_.started = true;
-      int program_status = killed_ ? SIGKILL : program_status_;
+      if (killed_) program_status = SIGKILL;
       if (WIFEXITED(program_status)) run_.exit_code = WEXITSTATUS(program_status);
       if (WIFSIGNALED(program_status)) run_.signal = WTERMSIG(program_status);
+      return;
+    }
+    if (reports_.Started()) {
+      // The program ran, but how it ended is not known for sure.
+      run_.started = true;
+      run_.signal = SIGKILL;
       return;
     }
     // bwrap gave up before the program ran; its reason is on standard error.
@@ -356,10 +403,12 @@ class Watch {
   const SandboxIo& io_;
   const std::atomic<bool>& interrupted_;
   ChildRun& run_;
+  Reports reports_;
   pid_t init_pid_ = -1;
   int init_fd_ = -1;
-  bool killed_ = false, ended_ = false;
-  int program_status_ = 0, exec_errno_ = 0;
+  bool tmpfs_opened_ = false;
+  int tmpfs_fds_[std::size(TmpfsFolders)] = {-1, -1};
+  bool killed_ = false;
   double cpu_ms_ = 0;
   long peak_kib_ = 0;
 };
@@ -387,6 +436,7 @@ SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::str
     RemoveSandboxFiles(files);
     throw;
   }
+  files.limit_address_space = !BuiltWithAddressSanitizer(program);
   files.init = "/sandbox/sandbox_init";
   files.program = "/sandbox/" + name;
   files.binds = {{files.folder + "/sandbox_init", files.init}, {files.folder + "/" + name, files.program}};
@@ -395,13 +445,30 @@ SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::str
 
 bool SandboxShows(const std::string& path) {
   fs::path normal = fs::path(path).lexically_normal();
-  auto under = [&normal](const char* folder) {
-    fs::path prefix(folder);
-    return std::mismatch(prefix.begin(), prefix.end(), normal.begin(), normal.end()).first ==
-           prefix.end();
-  };
-  return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), under) ||
-         std::any_of(std::begin(SystemLinksOrFolders), std::end(SystemLinksOrFolders), under);
+  auto shows = [&normal](const char* folder) { return Within(folder, normal); };
+  return std::any_of(std::begin(SystemFolders), std::end(SystemFolders), shows) ||
+         std::any_of(std::begin(SystemLinksOrFolders), std::end(SystemLinksOrFolders), shows);
+}
+
+void HideFromSandbox(SandboxFiles& files, const std::string& path) {
+  std::error_code error;
+  fs::path real = fs::canonical(path, error);
+  if (error) return;  // nothing there to see
+  if (!fs::is_directory(real, error)) real = real.parent_path();
+  for (const fs::path& shown : ShownSystemFolders()) {
+    if (Within(real, shown)) {
+      throw std::runtime_error("cannot hide '" + real.string() + "' from the solution: the sandbox shows " +
+                               shown.string() + " to run programs; keep the tests outside it");
+    }
+  }
+  if (!SandboxShows(real.string())) return;
+  // One tmpfs over a folder hides all below it; one below it could not be mounted.
+  std::vector<std::string>& hidden = files.hidden;
+  for (const std::string& folder : hidden) {
+    if (Within(folder, real)) return;
+  }
+  std::erase_if(hidden, [&real](const std::string& folder) { return Within(real, folder); });
+  hidden.push_back(real.string());
 }
 
 void RemoveSandboxFiles(const SandboxFiles& files) {
@@ -425,6 +492,9 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
       argv.insert(argv.end(), {"--ro-bind", path, path});
     }
   }
+  for (const std::string& folder : files.hidden) {
+    argv.insert(argv.end(), {"--size", "4096", "--tmpfs", folder, "--remount-ro", folder});
+  }
   argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev"});
   for (const char* folder : TmpfsFolders) argv.insert(argv.end(), {"--size", size, "--tmpfs", folder});
   for (const SandboxBind& bind : files.binds) {
@@ -437,8 +507,10 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
   // The root and /dev are tmpfs folders of bwrap's that nothing caps: read-only.
   argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
   argv.insert(argv.end(), {"--seccomp", std::to_string(SeccompFd)});
+  long address_space_kib = files.limit_address_space ? limits.memory_kib * AddressSpaceFactor : 0;
   argv.insert(argv.end(), {"--chdir", SandboxWorkFolder, "--", files.init,
-                           std::to_string(limits.processes), files.program});
+                           std::to_string(limits.processes), std::to_string(address_space_kib),
+                           files.program});
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
@@ -448,9 +520,8 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::atomic<bool>& interrupted) {
   ChildRun run;
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), release = MakePipe(),
-       filter = MakePipe();
-  std::string filter_bytes = SeccompFilter();  // far below a pipe's buffer
+  Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), go = MakePipe(), filter = MakePipe();
+  const std::string& filter_bytes = SandboxFilter();  // far below a pipe's buffer
   if (filter.write >= 0 &&
       write(filter.write, filter_bytes.data(), filter_bytes.size()) != static_cast<ssize_t>(filter_bytes.size())) {
     CloseFd(filter.read);
@@ -461,7 +532,7 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   LaunchRequest request;
   request.argv = BwrapArguments(files, limits, args);
   request.fds = {io.fd0 >= 0 ? io.fd0 : null_fd, io.fd1 >= 0 ? io.fd1 : out.write, err.write,
-                 io.fd3, io.fd4, report.write, release.read, filter.read};
+                 io.fd3, io.fd4, report.write, go.read, filter.read};
   request.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
                   {RLIMIT_CORE, {0, 0}},
@@ -470,13 +541,13 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   request.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   double start_ms = NowMs();
   pid_t pid = -1;
-  if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && release.read >= 0 &&
+  if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && go.read >= 0 &&
       filter.read >= 0) {
     pid = Launch(request, run.error);
   } else {
     run.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
-  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &release.read, &filter.read}) {
+  for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &go.read, &filter.read}) {
     CloseFd(*fd);
   }
   for (int fd : {io.fd0, io.fd1, io.fd3, io.fd4}) {
@@ -485,9 +556,10 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   if (pid > 0) {
     fcntl(out.read, F_SETFL, O_NONBLOCK);
     fcntl(err.read, F_SETFL, O_NONBLOCK);
-    Watch(pid, start_ms, limits, io, interrupted, run).Run(out.read, err.read, report.read, release.write);
+    fcntl(report.read, F_SETFL, O_NONBLOCK);
+    Watch(pid, start_ms, limits, io, interrupted, run).Run(out.read, err.read, report.read, go.write);
   }
-  for (int* fd : {&out.read, &err.read, &report.read, &release.write}) CloseFd(*fd);
+  for (int* fd : {&out.read, &err.read, &report.read, &go.write}) CloseFd(*fd);
   return run;
 }
 

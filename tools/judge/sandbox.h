@@ -42,10 +42,18 @@ struct SandboxFiles {
   std::string program;          // the program inside the sandbox
   std::vector<SandboxBind> binds;
   std::vector<std::string> env;  // NAME=VALUE set inside; nothing else is
+  bool limit_address_space = true;  // false for a program that cannot start under one
+  std::vector<std::string> hidden;  // folders of the system covered by an empty tmpfs
 };
 
 // Whether the sandbox shows this absolute path of the system.
 bool SandboxShows(const std::string& path);
+
+// Hides path from the solution (a folder, or the folder of a file; the
+// path as the links lead): where a folder the sandbox shows holds it, an
+// empty read-only tmpfs covers it in there. Throws std::runtime_error
+// naming it when it is a system folder the sandbox shows or holds one.
+void HideFromSandbox(SandboxFiles& files, const std::string& path);
 
 // Finds bwrap on PATH and copies init_program and program. Throws
 // std::runtime_error with one line naming what is missing.

@@ -1,21 +1,24 @@
 // sandbox_init: the first process inside a judge's sandbox (PID 1 of its
-// PID namespace). It caps the number of processes, starts the program with
-// file descriptors 0 to 4 as it got them, and reaps every process of the
-// sandbox. When the program ends it kills whatever the program left
-// behind, tells the judge how the program ended, and waits for the judge's
-// word before it exits, so that the judge can copy the working folder
-// while the sandbox still exists.
+// PID namespace). It caps the number of processes and the address space,
+// starts the program with file descriptors 0 to 4 as it got them, and
+// reaps every process of the sandbox. When the program ends it kills
+// whatever the program left behind and ends itself, which ends the
+// sandbox.
 //
-//   sandbox_init MAX_PROCESSES PROGRAM [ARGS...]
+//   sandbox_init MAX_PROCESSES ADDRESS_SPACE_KIB PROGRAM [ARGS...]
 //
-// File descriptor 5 carries the reports to the judge, 6 the judge's word
-// (its end of file); the program gets neither. Each report is two ints:
-// {SandboxExecFailed, errno} when PROGRAM cannot be run, then always
-// {SandboxEnded, wait status}.
+// ADDRESS_SPACE_KIB 0 sets no address-space limit. File descriptor 5
+// carries the reports to the judge, 6 the judge's word (its end of file)
+// that it holds the sandbox's folders and the program may start; the
+// program gets neither. The reports: {SandboxStarted, 0} before the
+// program starts, {SandboxExecFailed, errno} when PROGRAM cannot be run,
+// then always {SandboxEnded, wait status}. The judge acts on none but the
+// first before the sandbox has ended.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,16 +33,29 @@ void Report(int kind, int value) {
   (void)ignored;  // the judge is gone: nothing to tell
 }
 
+bool SetLimit(int resource, rlim_t value) {
+  rlimit limit = {value, value};
+  return setrlimit(resource, &limit) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return 2;
-  fcntl(judge::SandboxReportFd, F_SETFD, FD_CLOEXEC);
-  fcntl(judge::SandboxReleaseFd, F_SETFD, FD_CLOEXEC);
+  if (argc < 4) return 2;
+  // Not dumpable: no process of the sandbox may open this one's /proc
+  // files (its memory, its descriptors), whatever user it runs as.
+  if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) return 2;
+  if (fcntl(judge::SandboxReportFd, F_SETFD, FD_CLOEXEC) != 0) return 2;
+  if (fcntl(judge::SandboxGoFd, F_SETFD, FD_CLOEXEC) != 0) return 2;
   // Counted per user of this namespace: this process and all it starts.
-  rlim_t processes = static_cast<rlim_t>(std::strtol(argv[1], nullptr, 10));
-  rlimit limit = {processes, processes};
-  if (setrlimit(RLIMIT_NPROC, &limit) != 0) return 2;
+  if (!SetLimit(RLIMIT_NPROC, static_cast<rlim_t>(std::strtol(argv[1], nullptr, 10)))) return 2;
+  rlim_t address_space = static_cast<rlim_t>(std::strtol(argv[2], nullptr, 10)) * 1024;
+  Report(judge::SandboxStarted, 0);
+  char byte;
+  for (ssize_t got; (got = read(judge::SandboxGoFd, &byte, 1)) != 0;) {
+    if (got < 0 && errno != EINTR) break;
+  }
+  close(judge::SandboxGoFd);
 
   pid_t program = fork();
   if (program < 0) {
@@ -48,7 +64,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (program == 0) {
-    execv(argv[2], argv + 2);
+    if (address_space == 0 || SetLimit(RLIMIT_AS, address_space)) execv(argv[3], argv + 3);
     Report(judge::SandboxExecFailed, errno);
     _exit(127);
   }
@@ -68,9 +84,5 @@ int main(int argc, char** argv) {
     if (program_ended) kill(-1, SIGKILL);  // all of the namespace but this process
   }
   Report(judge::SandboxEnded, program_status);
-  char byte;
-  for (;;) {
-    ssize_t got = read(judge::SandboxReleaseFd, &byte, 1);
-    if (got == 0 || (got < 0 && errno != EINTR)) return 0;
-  }
+  return 0;
 }

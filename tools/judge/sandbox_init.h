@@ -7,9 +7,11 @@ namespace judge {
 
 // 0 to 2 are the program's standard streams, 3 and 4 its channel.
 constexpr int SandboxReportFd = 5;
-constexpr int SandboxReleaseFd = 6;
+// Its end of file: the judge holds the sandbox's folders, the program may start.
+constexpr int SandboxGoFd = 6;
 
-enum SandboxReportKind { SandboxEnded = 1, SandboxExecFailed = 2 };
+// Each report is two ints, the kind and a value.
+enum SandboxReportKind { SandboxStarted = 1, SandboxExecFailed = 2, SandboxEnded = 3 };
 
 }  // namespace judge
 

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testing/run_program.h"
 #include "tools/judge/process_tree.h"
@@ -81,16 +84,16 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
       {"a read-only system and binary",
        "echo x > /usr/x || echo no usr; echo x > /sandbox/sh || echo no binary", "no usr\nno binary\n"},
       {"writable /tmp and working folder", "echo a > /tmp/a && echo b > b && cat /tmp/a b", "a\nb\n"},
-      {"no memory that no process maps",
-       "python3 -c 'import os\ntry: os.memfd_create(\"x\")\nexcept PermissionError: print(\"refused\")'",
-       "refused\n"},
       {"no System V shared memory or message queues",
        "ipcmk -M 4096 >/dev/null 2>&1 || echo refused; ipcmk -Q >/dev/null 2>&1 || echo refused",
        "refused\nrefused\n"},
       {"a cap on open files", "ulimit -n", "256\n"},
       {"nothing else writable",
        "for d in / /dev /dev/shm /sandbox /proc /usr; do (echo x > $d/x) 2>/dev/null && echo $d; done", ""},
-      {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init 64 /sandbox/sh -c "},
+      {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init 64 "},
+      {"its first process out of reach",
+       "cat /proc/1/mem 2>/dev/null || echo no memory; ls /proc/1/fd 2>/dev/null || echo no descriptors",
+       "no memory\nno descriptors\n"},
       {"loopback only", "grep -c : /proc/net/dev", "1\n"},
   };
   for (const ViewCase& c : cases) {
@@ -101,6 +104,120 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
       EXPECT_EQ(run.out.Text().rfind(c.out, 0), 0u) << run.out.Text();
     } else {
       EXPECT_EQ(run.out.Text(), c.out) << run.err.Text();
+    }
+  }
+}
+
+struct CallCase {
+  const char* call;
+  std::string python;  // an expression: raises OSError, or returns -1 with errno set, when refused
+  const char* result;  // "EPERM", or "allowed"
+};
+
+// Each call made from Python in one run, its result printed as its errno's name.
+std::string CallsScript(const std::vector<CallCase>& cases) {
+  std::string script =
+      "import ctypes, errno, mmap, os, signal, socket\n"
+      "libc = ctypes.CDLL(None, use_errno=True)\n"
+      "def sys(*args): return libc.syscall(*[ctypes.c_long(a) for a in args])\n"
+      "def run(name, f):\n"
+      "  try: r = f()\n"
+      "  except OSError as e: return print(name, errno.errorcode[e.errno])\n"
+      "  print(name, errno.errorcode[ctypes.get_errno()] if r == -1 else 'allowed')\n";
+  for (const CallCase& c : cases) script += "run('" + std::string(c.call) + "', lambda: " + c.python + ")\n";
+  return script;
+}
+
+TEST_F(Sandbox, RefusesTheCallsThatEscapeItsCount) {
+  // Each refused call is one that, allowed, would succeed or fail
+  // otherwise than with EPERM.
+  const std::string nr_shmget = std::to_string(__NR_shmget), nr_msgget = std::to_string(__NR_msgget),
+                    nr_io_uring = std::to_string(__NR_io_uring_setup), nr_ptrace = std::to_string(__NR_ptrace),
+                    nr_readv = std::to_string(__NR_process_vm_readv),
+                    nr_writev = std::to_string(__NR_process_vm_writev),
+                    nr_getfd = std::to_string(__NR_pidfd_getfd), nr_kcmp = std::to_string(__NR_kcmp);
+  const std::vector<CallCase> cases = {
+      {"memfd_create", "os.memfd_create('x')", "EPERM"},
+      {"shmget", "sys(" + nr_shmget + ", 0, 4096, 0o1600)", "EPERM"},
+      {"msgget", "sys(" + nr_msgget + ", 0, 0o1600)", "EPERM"},
+      {"io_uring_setup", "sys(" + nr_io_uring + ", 4, ctypes.addressof(ctypes.create_string_buffer(120)))",
+       "EPERM"},
+      {"socket", "socket.socket(socket.AF_UNIX)", "EPERM"},
+      {"socketpair", "socket.socketpair()", "EPERM"},
+      {"shared anonymous mapping", "mmap.mmap(-1, 4096)", "EPERM"},
+      {"shared mapping of /dev/zero", "mmap.mmap(os.open('/dev/zero', os.O_RDWR), 4096)", "EPERM"},
+      {"private anonymous mapping", "mmap.mmap(-1, 4096, flags=mmap.MAP_PRIVATE)", "allowed"},
+      {"sched_setaffinity", "os.sched_setaffinity(0, os.sched_getaffinity(0))", "EPERM"},
+      {"SIGCHLD ignored", "signal.signal(signal.SIGCHLD, signal.SIG_IGN)", "EPERM"},
+      {"SIGCHLD read", "signal.getsignal(signal.SIGCHLD)", "allowed"},
+      {"SIGUSR1 ignored", "signal.signal(signal.SIGUSR1, signal.SIG_IGN)", "allowed"},
+      {"ptrace", "sys(" + nr_ptrace + ", 16, 0, 0, 0)", "EPERM"},
+      {"process_vm_readv", "sys(" + nr_readv + ", os.getpid(), 0, 0, 0, 0, 0)", "EPERM"},
+      {"process_vm_writev", "sys(" + nr_writev + ", os.getpid(), 0, 0, 0, 0, 0)", "EPERM"},
+      {"pidfd_open", "os.pidfd_open(os.getpid())", "EPERM"},
+      {"pidfd_getfd", "sys(" + nr_getfd + ", -1, 0, 0)", "EPERM"},
+      {"kcmp", "sys(" + nr_kcmp + ", os.getpid(), os.getpid(), 0, 0, 0)", "EPERM"},
+  };
+  judge::ChildRun run = Sh("python3 -c \"$(cat <<'EOF'\n" + CallsScript(cases) + "EOF\n)\"");
+  ASSERT_TRUE(run.started) << run.error;
+  std::string out = run.out.Text();
+  for (const CallCase& c : cases) {
+    EXPECT_NE(out.find(std::string(c.call) + " " + c.result + "\n"), std::string::npos)
+        << c.call << " should be " << c.result << ":\n" << out << run.err.Text();
+  }
+}
+
+TEST_F(Sandbox, KillsAProgramCallingAsAnotherArchitecture) {
+#if defined(__x86_64__)
+  // getpid under the x32 numbering.
+  judge::ChildRun run = Sh("python3 -c 'import ctypes; ctypes.CDLL(None).syscall(0x40000000 + 39)'; echo $?");
+  EXPECT_EQ(run.out.Text(), std::to_string(128 + SIGSYS) + "\n") << run.err.Text();
+#else
+  GTEST_SKIP() << "only x86-64 has a second numbering to try";
+#endif
+}
+
+struct HideCase {
+  std::vector<std::string> asked;  // to hide, in this order
+  std::string script;
+  std::string out;
+};
+
+TEST_F(Sandbox, HidesTheFoldersItIsAskedToHide) {
+  // Folders of the system it shows; they stay as they are outside.
+  fs::create_directory_symlink("/usr/share/doc", dir_.PathOf("doc"));
+  const HideCase cases[] = {
+      {{"/usr/share/doc"}, "ls -A /usr/share/doc | wc -l; ls /usr/share | grep -c ^doc$", "0\n1\n"},
+      {{"/usr/share/doc/bubblewrap/copyright"}, "ls -A /usr/share/doc/bubblewrap | wc -l; test -d /usr/share/doc/dash && echo dash",
+       "0\ndash\n"},
+      // Through a link into /usr, and a folder within one already hidden.
+      {{dir_.PathOf("doc"), "/usr/share/doc/dash"}, "ls -A /usr/share/doc | wc -l", "0\n"},
+      {{"/usr/share/doc/dash", "/usr/share/doc"}, "ls -A /usr/share/doc | wc -l", "0\n"},
+      {{"/usr/share/doc/none-such", dir_.path()}, "ls /usr/share/doc | grep -c ^dash$", "1\n"},
+  };
+  for (const HideCase& c : cases) {
+    SCOPED_TRACE(c.asked[0]);
+    judge::SandboxFiles files = files_;
+    for (const std::string& path : c.asked) judge::HideFromSandbox(files, path);
+    judge::ChildRun run = judge::RunInSandbox(files, limits_, {"-c", c.script}, {}, NotInterrupted);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_EQ(run.out.Text(), c.out) << run.err.Text();
+  }
+  EXPECT_TRUE(fs::exists("/usr/share/doc/dash"));
+}
+
+TEST_F(Sandbox, RefusesToHideTheSystemItRuns) {
+  for (const char* path : {"/usr", "/", "/usr/share/.."}) {
+    SCOPED_TRACE(path);
+    judge::SandboxFiles files = files_;
+    try {
+      judge::HideFromSandbox(files, path);
+      ADD_FAILURE() << "hidden";
+    } catch (const std::runtime_error& error) {
+      std::string real = fs::canonical(path).string();
+      EXPECT_EQ(std::string(error.what()),
+                "cannot hide '" + real + "' from the solution: the sandbox shows /usr to run programs; "
+                "keep the tests outside it");
     }
   }
 }
@@ -119,7 +236,8 @@ TEST_F(Sandbox, ReachesNoListenerOutside) {
   judge::ChildRun run = Sh(
       "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", " + port +
       "), timeout=2)' 2>&1 | tail -1");
-  EXPECT_NE(run.out.Text().find("ConnectionRefusedError"), std::string::npos) << run.out.Text();
+  // Refused at the socket, before any connection is tried.
+  EXPECT_NE(run.out.Text().find("PermissionError"), std::string::npos) << run.out.Text();
   EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "the sandbox reached the listener";
   close(listener);
 }
@@ -195,14 +313,11 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   memory.memory_kib = 100 * 1024;
   memory.wall_s = 60;
   // Each child alone keeps below the limit; together they do not.
+  // (The shell's wait needs a SIGCHLD handler, which the sandbox refuses.)
   const std::string busy_children =
-      "for c in 1 2 3 4; do (i=0; while [ $i -lt 3000000 ]; do i=$((i+1)); done) & done; wait";
+      "for c in 1 2 3 4; do (i=0; while [ $i -lt 3000000 ]; do i=$((i+1)); done) & done; sleep 60";
   const std::string big_children =
-      "for c in 1 2 3; do (x=$(head -c 45000000 /dev/zero | tr '\\0' a); sleep 10) & done; wait";
-  // Shared memory is no process's anonymous memory, but it costs as much.
-  const std::string shared_memory =
-      "python3 -c 'import mmap, time\nm = mmap.mmap(-1, 150 << 20)\n"
-      "for i in range(150): m.write(b\"x\" * (1 << 20))\ntime.sleep(10)'";
+      "for c in 1 2 3; do (x=$(head -c 45000000 /dev/zero | tr '\\0' a); sleep 10) & done; sleep 60";
   judge::SandboxLimits files;
   files.memory_kib = 80 * 1024;
   files.file_kib = 60 * 1024;
@@ -212,7 +327,6 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
   const LimitCase cases[] = {
       {"wall time", wall_only, "sleep 10", judge::Overrun::Time},
       {"files in its folders", files, two_files, judge::Overrun::Memory},
-      {"shared memory", memory, shared_memory, judge::Overrun::Memory},
       {"CPU time of all children", cpu_only, busy_children, judge::Overrun::CpuTime},
       {"memory of all children", memory, big_children, judge::Overrun::Memory},
   };
@@ -279,6 +393,29 @@ TEST_F(Sandbox, DiesWithTheJudge) {
     usleep(10000);
   }
   EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "the sandbox outlived its judge";
+}
+
+TEST_F(Sandbox, KeepsItsFolderOnlyWithinTheCapsAndNeverThroughALink) {
+  dir_.Write("secret", "the judge's");
+  judge::ChildRun run = ShKeepingWork(
+      "echo a > a; mkdir -p sub/deeper; echo b > sub/deeper/b; ln -s '" + dir_.PathOf("secret") +
+      "' link; mkfifo fifo; truncate -s 60M sparse-past-the-cap; "
+      "truncate -s 8M sparse; echo end >> sparse; "
+      "head -c 7000000 /dev/urandom > full");
+  ASSERT_TRUE(run.started) << run.error;
+  const std::string kept = Kept();
+  EXPECT_EQ(kit_testing::ReadFileBytes(kept + "/a"), "a\n");
+  EXPECT_EQ(kit_testing::ReadFileBytes(kept + "/sub/deeper/b"), "b\n");
+  EXPECT_TRUE(fs::is_symlink(kept + "/link")) << "the link was followed";
+  EXPECT_FALSE(fs::exists(kept + "/fifo"));
+  // Alone past the 16 MiB of a copy: counted by its size, not its blocks.
+  EXPECT_FALSE(fs::exists(kept + "/sparse-past-the-cap"));
+  // Kept whole and with its hole.
+  EXPECT_EQ(fs::file_size(kept + "/sparse"), (8u << 20) + 4);
+  struct stat sparse;
+  ASSERT_EQ(stat((kept + "/sparse").c_str(), &sparse), 0);
+  EXPECT_LT(sparse.st_blocks * 512, 1 << 20);
+  EXPECT_EQ(fs::file_size(kept + "/full"), 7000000u);
 }
 
 TEST_F(Sandbox, EndsAtOnceWhenInterrupted) {

@@ -101,6 +101,21 @@ Limits LimitsOf(const Options& options) {
           options.wall_limit_s.value_or(DefaultWallLimitS(options.time_limit_s))};
 }
 
+namespace {
+
+// What the solution must never see: the kit's shared files (the bundled
+// tests among them), the folder of the tests judged and of each test file.
+void HideTheTests(const Session& session, SandboxFiles& files) {
+  HideFromSandbox(files, KitShared(""));
+  if (session.tests_folder.empty()) return;
+  HideFromSandbox(files, session.tests_folder);
+  for (const TestCase& test : session.tests) {
+    HideFromSandbox(files, (fs::path(session.tests_folder) / test.name).string());
+  }
+}
+
+}  // namespace
+
 void PrepareIsolation(Session& session) {
   IsolatedSetup setup;
   setup.interactor = CheckedProgram((OwnFolder() / "interactor").string(), "interactor");
@@ -112,6 +127,12 @@ void PrepareIsolation(Session& session) {
   } catch (const std::runtime_error& error) {
     RemoveSandboxFiles(setup.sandbox);
     throw UsageError(error.what());
+  }
+  try {
+    HideTheTests(session, setup.sandbox);
+  } catch (const std::runtime_error& error) {
+    RemoveSandboxFiles(setup.sandbox);
+    throw UsageError(std::string("--isolate: ") + error.what());
   }
   setup.limits = SandboxLimitsFor(session.limits);
   setup.keep_work = session.options.keep_dir.has_value();

@@ -25,6 +25,7 @@ struct Session {
   std::vector<TestCase> tests;
   std::optional<IsolatedSetup> isolated;  // with --isolate
   std::string stubs;  // the language stubs a script's sandbox takes; "": the kit's
+  std::string tests_folder;  // where the tests come from, hidden from the sandbox; "": none
 };
 
 // The folder of the judge's own program.

@@ -163,6 +163,7 @@ Session SessionFor(const TaskRun& run, const SolutionResult& result) {
   if (run.options.keep_dir) session.options.keep_dir = *run.options.keep_dir + "/" + result.solution.name;
   session.limits = run.results.limits;
   session.stubs = result.build.stubs;
+  session.tests_folder = run.task.path + "/tests";
   session.programs.solution = CheckedProgram(result.build.program, "solution " + result.solution.name);
   PrepareIsolation(session);
   if (session.options.keep_dir) {
