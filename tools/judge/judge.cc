@@ -109,6 +109,7 @@ int Main(const std::vector<std::string>& args) {
     std::fprintf(stderr, "judge: %s\n", error.what());
     return 2;
   }
+  if (!session.options.isolate) std::fputs("judge: " JUDGE_PLAIN_MODE_NOTE "\n", stderr);
 
   std::vector<judge::TestReport> reports = JudgeAll(session);
   if (session.isolated) judge::RemoveSandboxFiles(session.isolated->sandbox);

@@ -25,6 +25,9 @@ const std::string TestPrograms = TEST_PROGRAMS_DIR;
 // Suspect 1 is the robber. / Suspect 1 is honest, 3 and 5 are robbers.
 const std::string ExampleN3 = "3\r\n0\r\n1\r\n1\r\n";
 const std::string TestN5 = "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n";
+// What every run without --isolate says first.
+const std::string PlainModeNote =
+    "judge: plain mode trusts the solution; judge untrusted code with --isolate\n";
 
 class Judge : public ::testing::Test {
  protected:
@@ -137,7 +140,7 @@ TEST_F(Judge, ReportsEachWayASolutionCanEnd) {
     args.insert(args.end(), {"--json", JsonPath(), c.program, TestsDir()});
     kit_testing::RunResult run = Run(args);
     EXPECT_EQ(run.exit_code, c.exit_status) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, PlainModeNote);
     ExpectHas(run.out, "test ");
     ExpectHas(run.out, "verdict");
     std::string json = Json();
@@ -230,7 +233,7 @@ TEST_F(Judge, FailsWhenNotOneTestWasJudged) {
     kit_testing::RunResult run = Run(args);
     EXPECT_EQ(run.exit_code, 1);
     ExpectHas(run.out, ": 0 passed, 0 failed, ");
-    EXPECT_EQ(run.err, "judge: not one test was judged: all were skipped or bad tests\n");
+    EXPECT_EQ(run.err, PlainModeNote + "judge: not one test was judged: all were skipped or bad tests\n");
   }
 }
 
@@ -633,7 +636,8 @@ TEST_F(Judge, HelpDescribesEveryOption) {
   kit_testing::RunResult run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* option : {"--time-limit", "--wall-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
-                             "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "Exit status"}) {
+                             "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "Exit status",
+                             "plain mode trusts the solution"}) {
     ExpectHas(run.out, option);
   }
 }

@@ -23,6 +23,7 @@ const std::string HelpText =
     "With --isolate, SOLUTION is built with grader_stub instead: it runs in a\n"
     "sandbox (bubblewrap) and talks to the interactor, which referees it from\n"
     "outside and alone writes the log and the verdict.\n"
+    "Without --isolate: " JUDGE_PLAIN_MODE_NOTE ".\n"
     "\n"
     "Options:\n"
     "  --time-limit SECONDS  kill a run whose processes together spend more CPU\n"

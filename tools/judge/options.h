@@ -36,6 +36,8 @@ struct Options {
 };
 
 extern const std::string HelpText;
+// Said on standard error by every run without --isolate, and in HelpText.
+#define JUDGE_PLAIN_MODE_NOTE "plain mode trusts the solution; judge untrusted code with --isolate"
 
 // The seconds of option `option`: above 0, at most max. Throws UsageError.
 double PositiveSeconds(const std::string& text, const std::string& option, double max = 86400);
