@@ -58,6 +58,7 @@ struct InteractorOutcome {
   uint8_t LastWasTest;
   int32_t LastTestI;
   int32_t LastTestJ;
+  int16_t StopCode;    // CODE of the solution's "stop CODE" (its run-time stop); -1: none
 };
 
 // Called once at the very end, after the final reply, with ExitCode and

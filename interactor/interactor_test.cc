@@ -89,6 +89,27 @@ TEST(Exchange, GraderTextTravelsInTheExitReply) {
   }
 }
 
+// The solution's own run-time stop after every robber is named: not
+// passed, and said on standard error with its code, which the exit code
+// (0, the verdict was reached) does not carry.
+TEST(Exchange, SaysTheSolutionsRunTimeStop) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"stop 0", "interactor: the solution stopped: run-time error 0\n"},
+      {"stop 201", "interactor: the solution stopped: run-time error 201\n"},
+      {"end 0", ""},
+  };
+  for (const auto& [ending, said] : cases) {
+    SCOPED_TRACE(ending);
+    Judged judged;
+    Peer interactor(InteractorArgv(), judged.dir.path());
+    interactor.Send(kAllNamed + ending + "\n");
+    Ended ended = interactor.Wait();
+    EXPECT_EQ(ended.exit_code, 0);
+    EXPECT_EQ(ended.err, said);
+    EXPECT_EQ(judged.dir.Read("Result.Txt"), said.empty() ? kPassed : kNotPassed);
+  }
+}
+
 // A request of exactly the longest length is taken; one byte more is not.
 TEST(Exchange, LongestRequestIsTakenOneByteMoreIsNot) {
   for (size_t length : {31u, 32u}) {

@@ -5,7 +5,7 @@
 // (FIFOs, or /dev/fd/N for inherited pipes). It works in the current
 // folder. SECONDS (default 60, 0 for none) bounds the whole interaction in
 // wall time. Exit codes as in interactor/interactor.h; when the solution's
-// side failed, standard error says how.
+// side failed, or ended in a run-time stop, standard error says how.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
 #include "interactor/line_text.h"
+#include "interactor/protocol.h"
 #include "runtime/runtime.h"
 
 static const char Usage[] = "usage: interactor [--time-limit SECONDS] FROM TO";
@@ -38,12 +39,18 @@ static const char Help[] =
     "255 a user break; another number, its own run-time stop (message on\n"
     "standard output).\n";
 
-// On standard error: how the solution's side failed, or, when the run was
-// not passed and ended on a Test request, that call, which the grader's
-// log does not hold when it refused it.
+// On standard error: how the solution's side failed; that it ended with a
+// run-time stop (its exit code alone would not tell a stop with code 0
+// from a normal end); or, when the run was not passed and ended on a Test
+// request, that call, which the grader's log does not hold when it
+// refused it.
 static void SayHowTheRunEnded(const InteractorOutcome& outcome) {
   if (outcome.Solution != SolutionFinished) {
     WriteErrorLine("interactor: the solution's side failed: ", outcome.Reason);
+  } else if (outcome.StopCode >= 0) {
+    char code[8];
+    snprintf(code, sizeof code, "%d", outcome.StopCode);
+    WriteErrorLine(Protocol::StopSaid, code);
   } else if (outcome.Passed == 0 && outcome.LastWasTest != 0) {
     char call[40];
     char* at = Protocol::PutWord(call, "Test(");

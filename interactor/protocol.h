@@ -25,6 +25,10 @@ constexpr int32_t ReplyMax = 9 + 2 * ExitTextMax + 1;
 constexpr int SolutionFailedExit = 99;
 constexpr int SolutionSilentExit = 98;
 
+// What the interactor program says on standard error, with the code, when
+// the solution's side ended with "stop CODE".
+constexpr const char* StopSaid = "interactor: the solution stopped: run-time error ";
+
 // The stub's exit code when there is no interactor or it failed.
 constexpr int StubFailedExit = 99;
 

@@ -207,6 +207,7 @@ static void ReportEnd() {
     outcome.LastWasTest = LastWasTest;
     outcome.LastTestI = LastTestI;
     outcome.LastTestJ = LastTestJ;
+    outcome.StopCode = as_requested && Ending == EndingStop ? EndingCode : -1;
     InteractorEnded(outcome);
   }
 }

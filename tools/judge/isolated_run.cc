@@ -4,6 +4,7 @@
 #include "tools/judge/isolated_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 // failed, or sent nothing at all.
 constexpr int SolutionFailedExit = 99;
 constexpr int SolutionSilentExit = 98;
+// What it says on standard error when the solution ended with "stop CODE".
+constexpr const char* StopSaid = "interactor: the solution stopped: run-time error ";
 // How long the interactor may take to end after the solution has.
 constexpr double InteractorGraceS = 5;
 
@@ -69,8 +72,20 @@ std::optional<TestCall> LastTestCall(const std::string& folder) {
   return call;
 }
 
-std::string InteractorMessage(const ChildRun& interactor, const std::string& folder) {
-  if (interactor.exit_code == 0) return "";
+// A run-time stop that the solution sent without printing its message
+// (as a program linked with the grader prints it): its exit code, 0 for a
+// stop 0, would not tell it from a normal end.
+std::string UnprintedStop(const ChildRun& solution, const std::string& folder) {
+  if (solution.out.Text().find("Runtime error ") != std::string::npos) return "";
+  std::string said = FirstLine(ReadWholeFile(folder + "/interactor.stderr").value_or(""));
+  if (!said.starts_with(StopSaid)) return "";
+  std::string code = said.substr(std::strlen(StopSaid));
+  return "run-time error " + code + " (stop " + code + " on its channel, no message printed)";
+}
+
+std::string InteractorMessage(const ChildRun& interactor, const ChildRun& solution,
+                              const std::string& folder) {
+  if (interactor.exit_code == 0) return UnprintedStop(solution, folder);
   if (interactor.exit_code == SolutionSilentExit) {
     return "the solution said nothing on its channel (was it linked with grader instead of "
            "grader_stub?)";
@@ -142,7 +157,7 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   WriteFileWhole(folder + "/solution.stdout", run.solution.out.Text());
   WriteFileWhole(folder + "/solution.stderr", run.solution.err.Text());
   if (run.solution.started && run.solution.overrun == Overrun::None && run.solution.signal == 0) {
-    run.message = InteractorMessage(interactor_run, folder);
+    run.message = InteractorMessage(interactor_run, run.solution, folder);
     run.last_test = LastTestCall(folder);
   }
   return run;
