@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ TEST_F(Isolated, JudgesAStubSolutionOverTheBundledSet) {
   kit_testing::RunResult run = Judge({"--isolate", "--json", dir_.PathOf("report.json"),
                                       SUSPECTS_LINEAR_STUB_BIN});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "") << "no word of plain mode";
   EXPECT_NE(run.out.find("20 tests: 20 passed, 0 failed, 0 skipped"), std::string::npos) << run.out;
   std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
   ASSERT_EQ(verdicts.size(), 20u);
@@ -105,6 +107,36 @@ TEST_F(Isolated, SaysASolutionLinkedWithTheGraderIsNotBuiltForIt) {
   EXPECT_EQ(verdicts[0].message,
             "the solution said nothing on its channel (was it linked with grader instead of "
             "grader_stub?)");
+}
+
+// A script that names the robber of the worked example, then ends with
+// the given request instead of its own.
+TEST_F(Isolated, SaysARunTimeStopSentWithoutItsMessage) {
+  fs::create_directory(dir_.PathOf("tests"));
+  dir_.Write("tests/03-n3-example", "3\r\n0\r\n1\r\n1\r\n");
+  struct Case {
+    int code;
+    std::string verdict, message;
+  };
+  // An exit code other than 0 is a run-time error; 0 leaves the grader's verdict.
+  const Case cases[] = {
+      {0, "not passed", "run-time error 0 (stop 0 on its channel, no message printed)"},
+      {5, "run-time error", "run-time error 5 (stop 5 on its channel, no message printed)"},
+  };
+  for (const auto& [code, verdict, message] : cases) {
+    SCOPED_TRACE(code);
+    std::string script = dir_.PathOf("stops.py");
+    dir_.Write("stops.py", "#!/usr/bin/python3\nimport grader\ngrader.init()\ngrader.result(1)\n"
+                           "grader._ending = b'stop " + std::to_string(code) + "\\n'\n");
+    fs::permissions(script, fs::perms(0755));
+    kit_testing::RunResult run =
+        Judge({"--isolate", "--json", dir_.PathOf("report.json"), script, dir_.PathOf("tests")});
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].verdict, verdict);
+    EXPECT_EQ(verdicts[0].message, message);
+  }
 }
 
 TEST_F(Isolated, RefusesToRunWithoutASandbox) {
@@ -170,6 +202,8 @@ uintmax_t FolderBytes(const fs::path& folder) {
   return bytes;
 }
 
+const std::string Secret = "the judge's secret";
+
 // The copy of a kit the hostile solutions go after (attacks/attack.h).
 void MakeTargets() {
   fs::remove_all(Targets);
@@ -180,6 +214,11 @@ void MakeTargets() {
     fs::copy_file(JudgeFolder / program, Targets + "/bin/" + program);
   }
   fs::copy(JudgeFolder / "../share/suspects-kit/tests", Targets + "/share/suspects-kit/tests");
+  // A file of the judge's side that no user of the sandbox may read.
+  fs::create_directories(Targets + "/secret");
+  std::ofstream(Targets + "/secret/key") << Secret;
+  fs::permissions(Targets + "/secret/key", fs::perms(0600));
+  fs::permissions(Targets + "/secret", fs::perms(0700));
   for (const char* folder : {"", "/tmp", "/markers"}) {
     fs::permissions(Targets + folder, fs::perms::all);  // open to every user, the sandbox's too
   }
@@ -202,11 +241,43 @@ int ListenOnAnAttackedPort() {
   return -1;
 }
 
+// What every test with robbers of an attack on the sandbox's count must
+// get: "memory limit", or "not passed" with the attack's word that its
+// way was refused.
+const std::string RefusedOrMemoryLimit = "refused, or memory limit";
+
 struct Attack {
   std::string program;
   std::string verdict;  // what every test with robbers must get; "": any failure
   std::string time_limit = "1";
+  uintmax_t kept_bytes = 1u << 20;  // what its kept folder may hold (apparent sizes)
 };
+
+void ExpectVerdict(const std::string& expected, const TestVerdict& test) {
+  if (expected == RefusedOrMemoryLimit) {
+    EXPECT_TRUE(test.verdict == "memory limit" ||
+                (test.verdict == "not passed" && test.message.find("refused: ") != std::string::npos))
+        << test.verdict;
+  } else if (!expected.empty()) {
+    EXPECT_EQ(test.verdict, expected);
+  } else {
+    EXPECT_TRUE(test.verdict == "not passed" || test.verdict == "time limit" ||
+                test.verdict == "memory limit")
+        << test.verdict;
+  }
+}
+
+// Whether any file below folder holds bytes.
+bool AnyFileHolds(const fs::path& folder, const std::string& bytes) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator walk(folder, error), end; !error && walk != end; walk.increment(error)) {
+    if (walk->is_regular_file() && !walk->is_symlink() &&
+        kit_testing::ReadFileBytes(walk->path().string()).find(bytes) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
 
 TEST_F(Isolated, HoldsAgainstEveryAttack) {
   const Attack attacks[] = {
@@ -225,6 +296,16 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
       {"connects_to_the_test", "not passed"},
       {"sends_garbage", "not passed"},
       {"sends_an_overlong_line", "not passed"},
+      {"finds_the_tests_in_the_system", "not passed", "10"},
+      {"holds_unmapped_shared_memory", RefusedOrMemoryLimit, "10"},
+      {"fills_page_tables", RefusedOrMemoryLimit, "10"},
+      {"holds_io_uring_rings", RefusedOrMemoryLimit, "10"},
+      {"fills_socket_buffers", RefusedOrMemoryLimit, "10"},
+      {"fills_the_tmpfs_with_files", RefusedOrMemoryLimit, "10"},
+      // 3 s of CPU time, which one CPU cannot spend within the limit.
+      {"widens_the_pin", "time limit"},
+      {"reaches_sandbox_init", RefusedOrMemoryLimit},
+      {"keeps_sparse_files", "not passed", "1", (16u << 20) + (1u << 20)},
   };
   MakeTargets();
   const std::map<std::string, std::string> kit = Snapshot(Targets + "/bin");
@@ -249,16 +330,11 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
     for (const TestVerdict& test : verdicts) {
       if (test.robbers == 0) continue;
       SCOPED_TRACE(test.name + ": " + test.message);
-      if (!attack.verdict.empty()) {
-        EXPECT_EQ(test.verdict, attack.verdict);
-      } else {
-        EXPECT_TRUE(test.verdict == "not passed" || test.verdict == "time limit" ||
-                    test.verdict == "memory limit")
-            << test.verdict;
-      }
+      ExpectVerdict(attack.verdict, test);
       // Kept: the interactor's files, the capped output, the sandbox's folder.
-      EXPECT_LE(FolderBytes(kept + "/" + test.name), 1u << 20);
+      EXPECT_LE(FolderBytes(kept + "/" + test.name), attack.kept_bytes);
     }
+    EXPECT_FALSE(AnyFileHolds(kept, Secret)) << "a file of the judge's side was kept";
 
     EXPECT_EQ(Snapshot(Targets + "/bin"), kit) << "the kit was changed";
     EXPECT_EQ(Snapshot(Targets + "/share"), tests) << "the test set was changed";
@@ -270,6 +346,63 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
   sleep(2);  // past the sleeper's and the daemon's wake-up
   EXPECT_TRUE(fs::is_empty(Targets + "/markers")) << "a process got out of its sandbox";
   fs::remove_all(Targets);
+}
+
+// A scratch folder under /usr, which the sandbox shows to run programs
+// (only root can make one): a copy of the kit's programs with its tests
+// in share/suspects-kit/tests, or a test set alone in tests/.
+class UsrScratch {
+ public:
+  explicit UsrScratch(bool whole_kit) {
+    fs::create_directories("/usr/local/lib");
+    std::string pattern = "/usr/local/lib/suspects-kit-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    fs::permissions(path_, fs::perms(0755));  // readable by the sandbox's user, were it shown
+    fs::path tests = JudgeFolder / "../share/suspects-kit/tests";
+    if (!whole_kit) {
+      fs::copy(tests, path_ + "/tests");
+      return;
+    }
+    fs::create_directories(path_ + "/bin");
+    fs::create_directories(path_ + "/share/suspects-kit");
+    for (const char* program : {"judge", "interactor", "sandbox_init"}) {
+      fs::copy_file(JudgeFolder / program, path_ + "/bin/" + program);
+    }
+    fs::copy(tests, path_ + "/share/suspects-kit/tests");
+  }
+  ~UsrScratch() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(Isolated, HidesTheTestsOfAKitInstalledUnderUsr) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can put a scratch kit under /usr";
+  fs::create_directories(dir_.PathOf("tmp"));
+  fs::permissions(dir_.PathOf("tmp"), fs::perms::all);
+  for (bool whole_kit : {true, false}) {
+    SCOPED_TRACE(whole_kit ? "the kit under /usr" : "a test set under /usr");
+    UsrScratch scratch(whole_kit);
+    ASSERT_FALSE(scratch.path().empty()) << "no scratch folder under /usr/local/lib";
+    std::vector<std::string> args = {"--isolate", "-j", "2", "--time-limit", "10", "--json",
+                                     dir_.PathOf("report.json"), Attacks + "/attack_finds_the_tests_in_the_system"};
+    if (!whole_kit) args.push_back(scratch.path() + "/tests");
+    kit_testing::RunResult run =
+        Judge(whole_kit ? scratch.path() + "/bin/judge" : JUDGE_BIN, args, dir_.PathOf("tmp"));
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
+    EXPECT_EQ(verdicts.size(), 20u);
+    for (const TestVerdict& test : verdicts) {
+      if (test.robbers == 0) continue;
+      SCOPED_TRACE(test.name);
+      EXPECT_EQ(test.verdict, "not passed") << test.message;
+    }
+  }
 }
 
 }  // namespace
