@@ -206,14 +206,24 @@ TEST_F(Judge, ShowsWhatAFailedProgramSaidBeforeItsExitCode) {
   fs::remove(TestsDir() + "/02-n5");
   dir_.Write("imports_a_missing_module.py", "#!/usr/bin/env python3\nimport no_such_module\n");
   fs::permissions(dir_.PathOf("imports_a_missing_module.py"), fs::perms::owner_all);
-  const std::pair<std::string, std::string> cases[] = {
-      {TestPrograms + "/judge_complains_and_exits", "cannot go on: no memory for the table; exit code 4"},
-      {dir_.PathOf("imports_a_missing_module.py"),
-       "ModuleNotFoundError: No module named 'no_such_module'; exit code 1"},
+  struct SaidCase {
+    std::vector<std::string> args;
+    std::string message;
   };
-  for (const auto& [program, message] : cases) {
-    SCOPED_TRACE(program);
-    kit_testing::RunResult run = Run({program, TestsDir()});
+  const std::string script = dir_.PathOf("imports_a_missing_module.py");
+  const std::string import_error = "ModuleNotFoundError: No module named 'no_such_module'; exit code 1";
+  const SaidCase cases[] = {
+      {{TestPrograms + "/judge_complains_and_exits"}, "cannot go on: no memory for the table; exit code 4"},
+      {{script}, import_error},
+      // Before what the interactor makes of a program that never spoke.
+      {{"--isolate", script}, import_error + "; the solution said nothing on its channel"},
+  };
+  for (const SaidCase& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.push_back(TestsDir());
+    const std::string& message = c.message;
+    kit_testing::RunResult run = Run(args);
     EXPECT_EQ(run.exit_code, 1) << run.err;
     std::string row = TableRow(run, "01-n3-example");
     ExpectHas(row, "run-time error");

@@ -302,7 +302,13 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   if (run.signal != 0) report.signal = SignalAbbreviation(run.signal);
   report.message = run.started ? MessageFor(report, run, limits, log, log_bytes.has_value())
                                : ShownLine(run.error);
-  if (!outcome.message.empty()) report.message = ShownLine(outcome.message);
+  if (!outcome.message.empty()) {
+    // The referee's view, after what the program itself said as it failed
+    // (a Python script's import error, say), which tells more.
+    bool said = run.started && run.signal == 0 && run.exit_code != 0 &&
+                !FirstErrorLine(report.solution_stderr).empty();
+    report.message = said ? report.message + "; " + ShownLine(outcome.message) : ShownLine(outcome.message);
+  }
   if (!replay_problem.empty() && !runner) {
     report.verdict = Verdict::LogMismatch;
     report.message = replay_problem;
