@@ -210,19 +210,16 @@ void JudgeMatrix(TaskRun& run) {
     rows.push_back(i);
     run.results.solutions[i].tests.resize(run.task.tests.size());
   }
-  // The largest tests first, each over every row: the longest runs start
-  // early and the short ones fill in behind them, so that no long run is
-  // left to end the matrix alone.
+  // Row by row: the largest tests of different rows, which talk the most
+  // with the interactor, then seldom run beside each other or beside a
+  // row's runs that spend the whole time limit.
   struct Pair {
     size_t row, test;
   };
   std::vector<Pair> pairs;
-  for (size_t test = 0; test < run.task.tests.size(); test++) {
-    for (size_t row : rows) pairs.push_back({row, test});
+  for (size_t row : rows) {
+    for (size_t test = 0; test < run.task.tests.size(); test++) pairs.push_back({row, test});
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) {
-    return run.task.tests[a.test].size.n > run.task.tests[b.test].size.n;
-  });
   Progress progress(pairs.size(), "runs");
   RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
     size_t row = pairs[job].row, test = pairs[job].test;

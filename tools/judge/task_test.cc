@@ -321,7 +321,9 @@ TEST_F(Task, AnInterruptEndsTheRunsAndWritesNoReport) {
 TEST(TaskOnTheKitsTask, HasEverySolutionAsExpected) {
   kit_testing::ScratchDir dir;
   kit_testing::RunOptions options;
-  options.args = {"task", KitTask};
+  // A wall limit far above the runs' CPU time: on a loaded machine a run
+  // of 20000 queries waits for its CPU at every one of them.
+  options.args = {"task", "--wall-limit", "60", KitTask};
   options.stdin_null = true;
   options.timeout_ms = 240000;
   kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir.path(), options);
