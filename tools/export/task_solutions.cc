@@ -99,6 +99,10 @@ std::vector<PackagedSolution> TaskSolutions(const std::string& task, const KitFi
   options.tests = task;
   options.time_limit_s = limits.time_limit_s;
   options.memory_limit_mib = limits.memory_limit_mib;
+  // The verdicts a package records are the CPU limit's; the wall limit only
+  // ends a run that hangs, far above it, so that a loaded machine waiting
+  // at every query cannot turn an accepted run into a time limit.
+  options.wall_limit_s = 10 * limits.time_limit_s + 10;
   options.isolate = true;
   judge::TaskResults results = judge::JudgeTaskFolder(options);
   std::vector<PackagedSolution> packaged;
