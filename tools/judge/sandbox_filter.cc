@@ -32,6 +32,17 @@ const int RefusedCalls[] = {
     SCMP_SYS(pidfd_open), SCMP_SYS(pidfd_getfd), SCMP_SYS(kcmp),
 };
 
+// Argument arg compared by op with a (for SCMP_CMP_MASKED_EQ: masked
+// with a, compared with b); libseccomp's own macros are C only.
+scmp_arg_cmp Compare(unsigned arg, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) {
+  scmp_arg_cmp compare{};
+  compare.arg = arg;
+  compare.op = op;
+  compare.datum_a = a;
+  compare.datum_b = b;
+  return compare;
+}
+
 struct Filter {
   scmp_filter_ctx context = seccomp_init(SCMP_ACT_ALLOW);
   ~Filter() { seccomp_release(context); }
@@ -52,15 +63,14 @@ std::string MakeFilter() {
   // by none at all after MADV_DONTNEED, where no process's resident
   // memory shows them; /dev/zero mapped shared is such memory too.
   for (scmp_datum_t type : {MAP_SHARED, MAP_SHARED_VALIDATE}) {
-    filter.Check(seccomp_rule_add(filter.context, refuse, SCMP_SYS(mmap), 1,
-                                  SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_TYPE, type)),
-                 "mmap");
+    const scmp_arg_cmp shared[] = {Compare(3, SCMP_CMP_MASKED_EQ, MAP_TYPE, type)};
+    filter.Check(seccomp_rule_add_array(filter.context, refuse, SCMP_SYS(mmap), 1, shared), "mmap");
   }
   // A child whose parent ignores SIGCHLD (or sets SA_NOCLDWAIT) is reaped
   // by the kernel at its end, and its CPU time is added to no one's: no
   // new action for SIGCHLD at all, since the filter cannot read which.
-  filter.Check(seccomp_rule_add(filter.context, refuse, SCMP_SYS(rt_sigaction), 2,
-                                SCMP_A0(SCMP_CMP_EQ, SIGCHLD), SCMP_A1(SCMP_CMP_NE, 0)),
+  const scmp_arg_cmp new_sigchld_action[] = {Compare(0, SCMP_CMP_EQ, SIGCHLD), Compare(1, SCMP_CMP_NE, 0)};
+  filter.Check(seccomp_rule_add_array(filter.context, refuse, SCMP_SYS(rt_sigaction), 2, new_sigchld_action),
                "rt_sigaction");
 
   int fds[2];
