@@ -713,10 +713,10 @@ class TaskFolderExport(unittest.TestCase):
         self.assertIn("divides_by_zero.cpp run-time error", description)
         self.assertIn("suspects_linear.py accepted", description)
 
-    def test_cms_sol_holds_the_cpp_solutions_with_their_outcomes(self):
+    def test_cms_sol_holds_the_cpp_and_c_solutions_with_their_outcomes(self):
         sol = os.path.join(self.dir, "cms", "sol")
-        solutions = ["suspects_linear.cpp", "asks_every_pair.cpp", "names_honest.cpp", "suspects.cpp",
-                     "checks_every_pair_met.cpp", "divides_by_zero.cpp"]
+        solutions = ["suspects_linear.c", "suspects_linear.cpp", "asks_every_pair.cpp", "names_honest.cpp",
+                     "suspects.cpp", "checks_every_pair_met.cpp", "divides_by_zero.cpp"]
         self.assertEqual(sorted(os.listdir(sol)),
                          sorted(solutions + ["stub.cpp", "stub.c", "grader.h", "expected_outcomes.txt"]))
         with open(os.path.join(sol, "expected_outcomes.txt")) as f:
@@ -726,12 +726,15 @@ class TaskFolderExport(unittest.TestCase):
         self.assertEqual(outcomes["suspects_linear.cpp"], ["1.0"] * 20)
         self.assertEqual(outcomes["names_honest.cpp"], ["0.0"] * 20)
         self.assertEqual(outcomes["checks_every_pair_met.cpp"], ["1.0"] * 18 + ["0.0"] * 2)
-        build = os.path.join(self.dir, "cms-build")
-        os.makedirs(build)
-        for name in ("stub.cpp", "grader.h"):
-            shutil.copy(os.path.join(sol, name), build)
-        shutil.copy(os.path.join(sol, "suspects_linear.cpp"), os.path.join(build, "suspects.cpp"))
-        compile_program(CMS_COMPILE, build)
+        # Each builds as CMS builds a submission in its language.
+        for source, stub, command in (("suspects_linear.cpp", "stub.cpp", CMS_COMPILE),
+                                      ("suspects_linear.c", "stub.c", CMS_COMPILE_C)):
+            build = os.path.join(self.dir, "cms-build-" + stub)
+            os.makedirs(build)
+            for name in (stub, "grader.h"):
+                shutil.copy(os.path.join(sol, name), build)
+            shutil.copy(os.path.join(sol, source), os.path.join(build, "suspects" + os.path.splitext(source)[1]))
+            compile_program(command, build)
 
     def test_a_solution_not_as_its_folder_expects_stops_the_export(self):
         task = os.path.join(self.dir, "wrong-task")

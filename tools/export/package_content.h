@@ -52,7 +52,8 @@ struct PackagedSolution {
   Verdict overall = Verdict::Accepted;  // the worst of them; for a task's, its folder's
   // A task folder's solution: the files of its Kattis submission folder
   // (its sources with its language's stub), and whether CMS's sol/ holds it
-  // (one C++ file). Empty and true for the kit's own, C++ with the C++ stub.
+  // (one file of a language it has a stub for). Empty and true for the
+  // kit's own, C++ with the C++ stub.
   std::vector<std::pair<std::string, std::string>> submission_files;  // name, bytes
   std::string submission_name;  // its Kattis submission folder's name
   bool in_cms = true;

@@ -1,7 +1,8 @@
 // A task folder's solutions for a package: judged first, then each as a
 // Kattis submission folder (its sources and its language's packaged stub,
 // the main file of a Pascal or Python one named main.*, as problemtools
-// looks for it) and, when it is one C++ file, in CMS's sol/.
+// looks for it) and, when it is one file of a language CMS has a stub
+// for (C++, C), in CMS's sol/.
 #include "tools/export/task_solutions.h"
 
 #include <regex>
@@ -80,8 +81,11 @@ PackagedSolution Packaged(const judge::SolutionResult& result, const KitFiles& k
     throw judge::UsageError("solution '" + solution.name +
                             "' has a name the Kattis format does not allow (letters, digits, '.', '-', '_')");
   }
-  packaged.in_cms = cpp && solution.sources.size() == 1;
-  packaged.file = cpp && packaged.in_cms ? fs::path(entry).stem().string() + ".cpp" : entry;
+  // CMS builds the languages it has a stub for, each from one file.
+  packaged.in_cms = stub.cms_stub != nullptr && solution.sources.size() == 1;
+  packaged.file = packaged.in_cms ? fs::path(entry).stem().string() +
+                                        fs::path(stub.cms_stub).extension().string()
+                                  : entry;
   if (packaged.in_cms) packaged.source = packaged.submission_files.front().second;
   return packaged;
 }
