@@ -22,8 +22,10 @@
 #include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/options.h"
+#include "tools/judge/html_report.h"
 #include "tools/judge/progress.h"
 #include "tools/judge/report.h"
+#include "tools/judge/result_cache.h"
 #include "tools/judge/session.h"
 #include "tools/judge/stop_signals.h"
 #include "tools/judge/stress.h"
@@ -50,6 +52,7 @@ Session PrepareSession(const judge::Options& options) {
   if (!options.allow_bad_tests) judge::RefuseBadTests(session.tests, tests);
 
   if (options.json_file) judge::CheckJsonPath(*options.json_file);
+  if (options.html_file) judge::CheckJsonPath(*options.html_file);
   if (options.keep_dir) {
     std::error_code error;
     fs::create_directories(*options.keep_dir, error);
@@ -61,12 +64,19 @@ Session PrepareSession(const judge::Options& options) {
 
 // The reports of the tests that finished, in name order: all of them
 // unless a signal ended the run.
-std::vector<judge::TestReport> JudgeAll(const Session& session) {
+std::vector<judge::TestReport> JudgeAll(const Session& session, judge::JudgeCache* cache) {
   std::vector<judge::TestReport> reports(session.tests.size());
   std::vector<char> finished(reports.size(), 0);
+  std::string key;
+  try {
+    if (cache != nullptr) key = judge::SessionKey(session);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "judge: %s; judging without the cache\n", error.what());
+    cache = nullptr;
+  }
   judge::Progress progress(reports.size(), "tests");
   judge::RunJobs(reports.size(), judge::JobCount(session.options), [&](size_t i) {
-    reports[i] = judge::JudgeOne(session, session.tests[i]);
+    reports[i] = judge::JudgeCached(cache, session, key, session.tests[i]);
     finished[i] = !Interrupted;  // a run the interrupt killed did not finish
     bool failed = judge::Failed(reports[i]);
     if (finished[i]) progress.Done(failed, failed ? judge::FailureLine(reports[i]) : "");
@@ -111,25 +121,30 @@ int Main(const std::vector<std::string>& args) {
   }
   if (!session.options.isolate) std::fputs("judge: " JUDGE_PLAIN_MODE_NOTE "\n", stderr);
 
-  std::vector<judge::TestReport> reports = JudgeAll(session);
+  std::unique_ptr<judge::JudgeCache> cache = judge::OpenCache(session.options, "", "judge");
+  std::vector<judge::TestReport> reports = JudgeAll(session, cache.get());
   if (session.isolated) judge::RemoveSandboxFiles(session.isolated->sandbox);
   judge::ReapAllOrphans();
   // Read once: a signal now asks nothing more (a second one ends the judge).
   const bool interrupted = Interrupted;
   const std::string signal = judge::SignalAbbreviation(judge::StopSignal);
+  if (cache && !interrupted) cache->Tidy();
   std::string keep_dir = session.options.keep_dir.value_or("");
   std::fputs(judge::TableText(reports).c_str(), stdout);
   std::fputs((interrupted ? judge::InterruptedSummaryLine(reports, session.tests.size(), signal, keep_dir)
                           : judge::SummaryLine(reports, keep_dir)).c_str(), stdout);
   std::fflush(stdout);
-  if (session.options.json_file) {
-    try {
+  try {
+    if (session.options.json_file) {
       judge::WriteFileWhole(*session.options.json_file,
                             judge::JsonText(session.options.solution, reports, !interrupted));
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "judge: %s\n", error.what());
-      return interrupted ? 128 + judge::StopSignal : 2;
     }
+    if (session.options.html_file && !interrupted) {
+      judge::WriteFileWhole(*session.options.html_file, judge::SolutionHtml(session, reports));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "judge: %s\n", error.what());
+    return interrupted ? 128 + judge::StopSignal : 2;
   }
   if (interrupted) {
     std::fprintf(stderr, "judge: interrupted by %s\n", signal.c_str());

@@ -646,8 +646,8 @@ TEST_F(Judge, HelpDescribesEveryOption) {
   kit_testing::RunResult run = Run({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* option : {"--time-limit", "--wall-limit", "--memory-limit", "-j", "--max-n", "--json", "--keep",
-                             "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "Exit status",
-                             "plain mode trusts the solution"}) {
+                             "--keep-all", "--allow-bad-tests", "--stopwatch", "--stopwatch-dir", "--html", "--cache",
+                             "Exit status", "plain mode trusts the solution"}) {
     ExpectHas(run.out, option);
   }
 }

@@ -37,6 +37,12 @@ const std::string HelpText =
     "  -j, --jobs N          run N tests at a time (default: one per core)\n"
     "  --max-n N             skip the tests with more than N suspects\n"
     "  --json FILE           also write the results as JSON to FILE\n"
+    "  --html FILE           also write a report to look at: one HTML page with\n"
+    "                        the table and plots of time and Test calls by N\n"
+    "  --cache DIR           keep each test's result in DIR and read it back\n"
+    "                        on the next run while nothing that decides it has\n"
+    "                        changed (the program, the test, the limits, the\n"
+    "                        mode, the kit); rows read back are marked *\n"
     "  --keep DIR            keep the folders of the tests that did not pass\n"
     "                        in DIR/<test name>\n"
     "  --keep-all            with --keep: keep the folders of all tests\n"
@@ -135,6 +141,12 @@ Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::s
       options.max_n = WholeUpTo(ValueOf(args, i, "--max-n"), "--max-n", Grader::MaxSuspects);
     } else if (Matches(arg, "--json")) {
       options.json_file = ValueOf(args, i, "--json");
+    } else if (Matches(arg, "--html")) {
+      options.html_file = ValueOf(args, i, "--html");
+    } else if (Matches(arg, "--cache")) {
+      options.cache_dir = ValueOf(args, i, "--cache");
+    } else if (arg == "--no-cache") {
+      options.no_cache = true;
     } else if (arg == "--allow-bad-tests") {
       options.allow_bad_tests = true;
     } else if (arg == "--isolate") {
@@ -157,6 +169,7 @@ Options ParseOptionList(const std::vector<std::string>& args, std::vector<std::s
   if (options.help) return options;
   if (options.keep_all && !options.keep_dir) throw UsageError("--keep-all needs --keep DIR");
   if (options.stdio && !options.isolate) throw UsageError("--stdio needs --isolate");
+  if (options.cache_dir && options.no_cache) throw UsageError("--cache and --no-cache exclude each other");
   if (options.stopwatch_dir && !options.stopwatch) {
     throw UsageError("--stopwatch-dir needs --stopwatch");
   }

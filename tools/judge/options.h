@@ -25,6 +25,9 @@ struct Options {
   int jobs = 0;                               // 0: one per core
   std::optional<int> max_n;
   std::optional<std::string> json_file;
+  std::optional<std::string> html_file;
+  std::optional<std::string> cache_dir;       // judge task's default: TASK/.judge-cache
+  bool no_cache = false;
   std::optional<std::string> keep_dir;
   bool keep_all = false;
   bool allow_bad_tests = false;               // run tests the grader refuses

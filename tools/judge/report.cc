@@ -10,6 +10,10 @@
 
 namespace judge {
 
+const char* const CachedMark = "*";
+const char* const CachedLegend =
+    "* read from the cache: not judged again, the times are those first measured\n";
+
 namespace {
 
 std::string Fixed(double value, int decimals) {
@@ -27,7 +31,7 @@ struct Row {
 Row RowOf(const TestReport& r) {
   std::string dash = "-";
   return {{ShownLine(r.name), std::to_string(r.size.n), r.size.robbers ? std::to_string(*r.size.robbers) : dash,
-           VerdictText(r.verdict), r.test_calls ? std::to_string(*r.test_calls) : dash,
+           VerdictText(r.verdict) + std::string(r.cached ? CachedMark : ""), r.test_calls ? std::to_string(*r.test_calls) : dash,
            r.stopwatch_s ? Fixed(*r.stopwatch_s, 2) : dash, Ran(r) ? Fixed(r.wall_ms, 1) : dash,
            Ran(r) ? Fixed(r.cpu_ms, 1) : dash, Ran(r) ? std::to_string(r.peak_kib) : dash,
            ShownLine(r.message)}};
@@ -93,6 +97,7 @@ std::string JsonTest(const TestReport& r) {
   json += ", \"signal\": " + (r.signal.empty() ? "null" : JsonString(r.signal));
   json += ", \"message\": " + JsonString(r.message);
   json += ", \"kept_in\": " + (r.kept_in.empty() ? "null" : JsonString(r.kept_in));
+  json += ", \"cached\": " + std::string(r.cached ? "true" : "false");
   return json + "}";
 }
 
@@ -146,7 +151,8 @@ std::string TableText(const std::vector<TestReport>& reports) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }
-  return text;
+  bool cached = std::any_of(reports.begin(), reports.end(), [](const TestReport& r) { return r.cached; });
+  return cached ? text + CachedLegend : text;
 }
 
 std::string SummaryLine(const std::vector<TestReport>& reports, const std::string& keep_dir) {

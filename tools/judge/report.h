@@ -24,7 +24,12 @@ Tally TallyOf(const std::vector<TestReport>& reports);
 // "02-n5: not passed: 1-й подозреваемый - не грабитель!!! (...)".
 std::string FailureLine(const TestReport& report);
 
-// One row per test under a header, columns aligned.
+// The mark of a result read back from the judge's cache, and its legend.
+extern const char* const CachedMark;    // "*"
+extern const char* const CachedLegend;  // "* read from the cache: ...\n"
+
+// One row per test under a header, columns aligned; a result read from
+// the cache has CachedMark after its verdict, and the legend follows.
 std::string TableText(const std::vector<TestReport>& reports);
 
 // "20 tests: 18 passed, 1 failed (1 time limit), 1 skipped", the bad tests

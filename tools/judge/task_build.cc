@@ -131,6 +131,16 @@ BuiltSolution PreparePython(const TaskSolution& solution, const fs::path& folder
 
 }  // namespace
 
+std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::string& kit_stubs) {
+  const BuildRule* rule = RuleFor(solution.language);
+  if (rule == nullptr || solution.language == Language::Python) return std::nullopt;
+  BuildRecipe recipe;
+  recipe.compiler = FoundOnPath(rule->compiler);
+  for (const char* word : rule->command) recipe.command.push_back(word);
+  recipe.stub = (fs::path(kit_stubs) / rule->stub).string();
+  return recipe;
+}
+
 void CheckCompilers(const std::vector<TaskSolution>& solutions) {
   for (const TaskSolution& solution : solutions) {
     const BuildRule* rule = RuleFor(solution.language);

@@ -4,6 +4,7 @@
 #define SUSPECTS_TOOLS_JUDGE_TASK_BUILD_H
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,19 @@ struct BuiltSolution {
   std::string program;   // what runs: absolute
   std::string stubs;     // the stubs its sandbox takes (a folder like share/suspects-kit/stubs)
   std::string message;   // when not ok: the compiler's first lines, or why it did not run
+  bool cached = false;   // the program was read back from the judge's cache
 };
+
+// What a compiled solution's build takes besides its sources: the
+// compiler as found on PATH, the command (with OUT, SOURCES and MAIN for
+// the program and the sources) and the stub's folder. None for a solution
+// that is not compiled (a Python script, a ready program).
+struct BuildRecipe {
+  std::string compiler;
+  std::vector<std::string> command;
+  std::string stub;
+};
+std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::string& kit_stubs);
 
 // The compiler each language needs, found on PATH, or throws UsageError
 // naming the missing one and its Debian package.

@@ -11,9 +11,12 @@
 #include <mutex>
 #include <optional>
 
+#include "tools/judge/build_cache.h"
 #include "tools/judge/files.h"
+#include "tools/judge/html_report.h"
 #include "tools/judge/options.h"
 #include "tools/judge/progress.h"
+#include "tools/judge/result_cache.h"
 #include "tools/judge/report.h"
 #include "tools/judge/session.h"
 #include "tools/judge/shown_text.h"
@@ -50,6 +53,13 @@ const char* const TaskHelpText =
     "  --memory-limit MIB    per test (default 256)\n"
     "  -j, --jobs N          runs at a time (default: one per core)\n"
     "  --json FILE           also write the results as JSON to FILE\n"
+    "  --html FILE           also write a report to look at: one HTML page with\n"
+    "                        the matrix, the breaking tests and plots of time\n"
+    "                        and Test calls by N\n"
+    "  --cache DIR           keep the results and builds in DIR (default:\n"
+    "                        TASK/.judge-cache): a run judges only the pairs of\n"
+    "                        a program and a test whose result is not there\n"
+    "  --no-cache            neither read nor write the cache\n"
     "  --keep DIR            keep the folders of the runs that did not pass in\n"
     "                        DIR/<solution>/<test name>\n"
     "  --keep-all            with --keep: keep the folders of all runs\n"
@@ -72,6 +82,7 @@ struct TaskRun {
   std::string build_folder;
   TaskResults results;
   std::vector<std::optional<Session>> sessions;  // one per solution that built
+  std::unique_ptr<JudgeCache> cache;  // none with --no-cache
 
   ~TaskRun() {
     for (const std::optional<Session>& session : sessions) {
@@ -144,6 +155,7 @@ void Prepare(TaskRun& run) {
   run.task = ReadTaskFolder(*options.tests, options.allow_bad_tests);
   CheckCompilers(run.task.solutions);
   if (options.json_file) CheckJsonPath(*options.json_file);
+  if (options.html_file) CheckJsonPath(*options.html_file);
   if (options.keep_dir) {
     std::error_code error;
     fs::create_directories(*options.keep_dir, error);
@@ -154,6 +166,7 @@ void Prepare(TaskRun& run) {
   run.results.limits = LimitsOf(options);
   for (const TestCase& test : run.task.tests) run.results.tests.push_back(test.name);
   run.build_folder = run.build_dir.empty() ? MakeBuildFolder() : BuildDirFolder(run.build_dir, run.task);
+  run.cache = OpenCache(options, (fs::path(*options.tests) / TaskCacheFolder).string(), "judge task");
 }
 
 // A sandbox for a solution that built. Throws UsageError.
@@ -186,7 +199,7 @@ void BuildAll(TaskRun& run) {
   RunJobs(count, JobCount(run.options), [&](size_t i) {
     SolutionResult& result = run.results.solutions[i];
     result.solution = run.task.solutions[i];
-    result.build = BuildSolution(result.solution, i, run.build_folder, stubs, StopRequested);
+    result.build = BuildCached(run.cache.get(), result.solution, i, run.build_folder, stubs, StopRequested);
     progress.Done(!result.build.ok, result.build.ok ? "" : ShownLine(result.solution.name) + ": compile error");
     if (!result.build.ok) return;
     try {
@@ -220,10 +233,17 @@ void JudgeMatrix(TaskRun& run) {
   for (size_t row : rows) {
     for (size_t test = 0; test < run.task.tests.size(); test++) pairs.push_back({row, test});
   }
+  std::vector<std::string> keys(run.sessions.size());
+  try {
+    for (size_t row : rows) keys[row] = run.cache ? SessionKey(*run.sessions[row]) : "";
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "judge task: %s; judging without the cache\n", error.what());
+    run.cache.reset();
+  }
   Progress progress(pairs.size(), "runs");
   RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
     size_t row = pairs[job].row, test = pairs[job].test;
-    TestReport report = JudgeOne(*run.sessions[row], run.task.tests[test]);
+    TestReport report = JudgeCached(run.cache.get(), *run.sessions[row], keys[row], run.task.tests[test]);
     const SolutionResult& result = run.results.solutions[row];
     bool breaks = !CellAllowed(result.solution.expected, CellOf(report));
     progress.Done(breaks, breaks ? ShownLine(result.solution.name) + ", " + FailureLine(report) : "");
@@ -247,6 +267,7 @@ TaskResults JudgeTaskFolder(const Options& options, const std::string& build_dir
   BuildAll(run);
   if (!StopRequested) JudgeMatrix(run);
   ReapAllOrphans();
+  if (run.cache && !StopRequested) run.cache->Tidy();
   return run.results;
 }
 
@@ -271,13 +292,12 @@ int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folde
   }
   std::fputs(MatrixText(results, ColourWanted()).c_str(), stdout);
   std::fflush(stdout);
-  if (options.json_file) {
-    try {
-      WriteFileWhole(*options.json_file, TaskJsonText(results));
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "judge task: %s\n", error.what());
-      return 2;
-    }
+  try {
+    if (options.json_file) WriteFileWhole(*options.json_file, TaskJsonText(results));
+    if (options.html_file) WriteFileWhole(*options.html_file, TaskHtml(results));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "judge task: %s\n", error.what());
+    return 2;
   }
   return AllAsExpected(results) ? 0 : 1;
 }

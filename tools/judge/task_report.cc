@@ -71,6 +71,15 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// "*" when every result of the row was read from the judge's cache, "+"
+// when some were, else "".
+std::string CacheMarkOf(const SolutionResult& result) {
+  size_t cached = std::count_if(result.tests.begin(), result.tests.end(),
+                                [](const TestReport& r) { return r.cached; });
+  if (cached == 0) return "";
+  return cached == result.tests.size() ? CachedMark : "+";
+}
+
 std::vector<char> CellsOf(const SolutionResult& result, size_t tests) {
   if (!result.build.ok) return std::vector<char>(tests, NotBuiltCell);
   std::vector<char> cells;
@@ -151,6 +160,7 @@ std::string JsonTest(const TestReport& r) {
   json += ", \"cpu_ms\": " + Fixed(r.cpu_ms, 1);
   json += ", \"peak_kib\": " + std::to_string(r.peak_kib);
   json += ", \"message\": " + JsonStringOf(r.message);
+  json += ", \"cached\": " + std::string(r.cached ? "true" : "false");
   return json + "}";
 }
 
@@ -160,7 +170,8 @@ std::string JsonSolution(const SolutionResult& result) {
   json += ", \"expected\": " + JsonStringOf(ExpectationFolder(s.expected));
   json += ", \"language\": " + JsonStringOf(LanguageName(s.language));
   json += ", \"compile\": {\"ok\": " + std::string(result.build.ok ? "true" : "false") +
-          ", \"message\": " + JsonStringOf(result.build.message) + "}";
+          ", \"message\": " + JsonStringOf(result.build.message) +
+          ", \"cached\": " + (result.build.cached ? "true" : "false") + "}";
   json += ", \"matches\": " + std::string(CheckRule(result).matches ? "true" : "false");
   json += ",\n   \"tests\": [";
   for (size_t k = 0; k < result.tests.size(); k++) {
@@ -201,13 +212,19 @@ std::string MatrixText(const TaskResults& results, bool colour) {
     text += Padded(ShownName(r.solution.name), name_width) + "  " +
             CellLine(cells, 0, first_line, colour) +
             std::string(cells_width - CellLineWidth(0, first_line), ' ') + "  " +
-            std::string(TimeWidth - std::min(TimeWidth, time.size()), ' ') + time + "  " + mark + "\n";
+            std::string(TimeWidth - std::min(TimeWidth, time.size()), ' ') + time + "  " + mark;
+    std::string cache_mark = CacheMarkOf(r);
+    text += cache_mark.empty() ? "\n" : std::string(matches ? 2 : 3, ' ') + cache_mark + "\n";
     for (size_t from = first_line; from < count; from += per_line) {
       size_t to = std::min(count, from + per_line);
       text += std::string(name_width + 2, ' ') + CellLine(cells, from, to, colour) + "\n";
     }
   }
   text += "\n" + std::string(Legend);
+  if (std::any_of(results.solutions.begin(), results.solutions.end(),
+                  [](const SolutionResult& r) { return !CacheMarkOf(r).empty(); })) {
+    text += std::string(CachedLegend) + "+ some of the row's results read from the cache\n";
+  }
   bool first = true;
   for (const SolutionResult& r : results.solutions) {
     RuleCheck check = CheckRule(r);

@@ -105,7 +105,7 @@ TEST_F(Task, PassesWhenEverySolutionMatchesItsFolder) {
   std::string json = dir_.Read("report.json");
   ExpectHas(json, "{\"task\": \"" + TaskDir() + "\", \"limits\": {\"time_s\": 0.5, \"wall_s\": 2.0, \"memory_mib\": 256},");
   ExpectHas(json, "{\"name\": \"accepted/suspects_linear.cpp\", \"expected\": \"accepted\", "
-                  "\"language\": \"cpp\", \"compile\": {\"ok\": true, \"message\": \"\"}, "
+                  "\"language\": \"cpp\", \"compile\": {\"ok\": true, \"message\": \"\", \"cached\": false}, "
                   "\"matches\": true,");
   ExpectHas(json, "{\"name\": \"01-n3-example\", \"verdict\": \"passed\", \"test_calls\": 3, ");
   ExpectHas(json, "\"language\": \"python\"");

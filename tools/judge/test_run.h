@@ -49,6 +49,7 @@ struct TestReport {
   std::string message;
   std::string folder;                // the scratch folder, while it exists
   std::string kept_in;               // where it was kept, or ""
+  bool cached = false;               // read back from the judge's cache, as first judged
   // What the solution wrote (as much as was kept), until the folder is
   // kept or removed: a kept folder gets them as files.
   std::string solution_stdout, solution_stderr;
