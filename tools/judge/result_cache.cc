@@ -294,6 +294,7 @@ const std::string& KitIdentity() {
   return identity;
 }
 
+// Every setting of a run that can change its result goes in here.
 std::string SessionKey(const Session& session) {
   Digest digest;
   digest.Add("results 1").Add(KitIdentity());
@@ -301,8 +302,10 @@ std::string SessionKey(const Session& session) {
   digest.Add(Number(limits.time_s)).Add(Number(WallLimitS(limits))).Add(std::to_string(limits.memory_kib));
   bool read = true;
   if (session.isolated) {
-    digest.Add("isolated");
-    read = digest.AddFolder(session.isolated->sandbox.folder);
+    const IsolatedSetup& setup = *session.isolated;
+    digest.Add("isolated").Add(setup.stdio_channel ? "channel on standard input and output" : "channel on 3 and 4");
+    digest.Add(std::to_string(setup.limits.processes)).Add(std::to_string(setup.limits.file_kib));
+    read = digest.AddFolder(setup.sandbox.folder);
   } else {
     digest.Add("plain").Add(fs::path(session.programs.solution).filename().string());
     read = digest.AddFile(session.programs.solution);
