@@ -270,7 +270,8 @@ struct Scale {
   std::vector<double> Ticks() const {
     std::vector<double> ticks;
     if (log) {
-      for (double t = zero ? low * 10 : low; t <= high * 1.0001; t *= 10) ticks.push_back(t);
+      double first = std::pow(10, std::ceil(std::log10(zero ? low * 10 : low) - 1e-9));
+      for (double t = first; t <= high * 1.0001; t *= 10) ticks.push_back(t);
       if (zero) ticks.insert(ticks.begin(), 0);
     } else {
       for (int k = 0; k <= 5; k++) ticks.push_back(low + (high - low) * k / 5);
@@ -288,8 +289,9 @@ double RoundUp(double v) {
   return 10 * decade;
 }
 
-// values: the data; marks: values the axis must reach too.
-Scale ScaleOf(const std::vector<double>& values, const std::vector<double>& marks = {}) {
+// values: the data; marks: values the axis must reach too; tight: a log
+// axis from the least value to the most rather than whole decades.
+Scale ScaleOf(const std::vector<double>& values, const std::vector<double>& marks = {}, bool tight = false) {
   double least = 0, most = 0;
   bool zero = false;
   for (double v : values) {
@@ -303,8 +305,8 @@ Scale ScaleOf(const std::vector<double>& values, const std::vector<double>& mark
   if (least > 0 && most / least >= 100) {
     scale.log = true;
     scale.zero = zero;
-    scale.low = std::pow(10, std::floor(std::log10(least))) / (zero ? 10 : 1);
-    scale.high = std::pow(10, std::ceil(std::log10(most)));
+    scale.low = tight && !zero ? least : std::pow(10, std::floor(std::log10(least))) / (zero ? 10 : 1);
+    scale.high = tight ? most : std::pow(10, std::ceil(std::log10(most)));
     if (scale.high <= scale.low) scale.high = scale.low * 10;
   } else {
     scale.high = RoundUp(most);
@@ -337,7 +339,7 @@ std::string PlotSvg(const std::string& y_label, const std::vector<Series>& serie
   for (const Guide& g : guides) {
     for (const auto& [x, y] : g.points) marks.push_back(y);
   }
-  Scale x_scale = ScaleOf(xs), y_scale = ScaleOf(ys, marks);
+  Scale x_scale = ScaleOf(xs, {}, true), y_scale = ScaleOf(ys, marks);
   if (!x_scale.log) x_scale.low = 0;
   const double width = PlotWidth - Left - Right, height = PlotHeight - Top - Bottom;
   auto px = [&](double x) { return Left + width * std::clamp(x_scale.Fraction(x), 0.0, 1.0); };
