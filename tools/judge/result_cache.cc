@@ -338,6 +338,11 @@ Limits DoubledLimits(const Limits& limits) {
   return {2 * limits.time_s, limits.memory_kib, 2 * WallLimitS(limits)};
 }
 
+bool FarPast(const TestReport& doubled, const Limits& limits) {
+  return doubled.verdict == Verdict::TimeLimit && limits.time_s > 0 &&
+         doubled.cpu_ms > 2 * limits.time_s * 1000;
+}
+
 TestReport JudgeCached(JudgeCache* cache, const Session& session, const std::string& session_key,
                        const TestCase& test) {
   const Options& options = session.options;
@@ -354,7 +359,7 @@ TestReport JudgeCached(JudgeCache* cache, const Session& session, const std::str
   Settled settled = SettledOf(report, session.limits);
   if (settled == Settled::IfFarPast) {
     TestReport doubled = JudgeOne(DoubledSession(session), test);
-    settled = !StopRequested && doubled.verdict == Verdict::TimeLimit ? Settled::Yes : Settled::No;
+    settled = !StopRequested && FarPast(doubled, session.limits) ? Settled::Yes : Settled::No;
   }
   if (settled == Settled::Yes) {
     TestReport kept = report;

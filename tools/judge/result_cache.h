@@ -92,12 +92,18 @@ const std::string& KitIdentity();
 
 // Whether a result would be the same on any other run: not one near a
 // limit, which a busy machine decides. A time limit is settled only when a
-// run at twice the limits runs out of time too (FarPast).
+// run at twice the limits shows it far past (FarPast).
 enum class Settled { Yes, No, IfFarPast };
 Settled SettledOf(const TestReport& report, const Limits& limits);
 
 // The same limits doubled, for the run that tells a time limit far past.
 Limits DoubledLimits(const Limits& limits);
+
+// Whether that run, at DoubledLimits(limits), shows the time limit far
+// past: it spent more than twice the CPU limit. Past the doubled wall
+// limit alone is not enough, since a busy machine can stretch any run's
+// wall time.
+bool FarPast(const TestReport& doubled, const Limits& limits);
 
 // Judges one test of the session; with a cache, reads the result back
 // when it holds it, else judges and keeps it when it is settled. Without

@@ -110,6 +110,22 @@ TEST(Settled, OnlyResultsFarFromTheLimits) {
     if (c.ran) r.exit_code = 0;
     EXPECT_EQ(judge::SettledOf(r, limits), c.settled) << c.what;
   }
+  const struct {
+    const char* what;
+    Verdict verdict;
+    double cpu_ms;
+    bool far_past;
+  } doubled_runs[] = {
+      {"out of CPU time at twice the limit", Verdict::TimeLimit, 4010, true},
+      {"out of wall time at twice the limit", Verdict::TimeLimit, 1500, false},
+      {"ended within twice the limit", Verdict::Passed, 3000, false},
+  };
+  for (const auto& c : doubled_runs) {
+    TestReport r;
+    r.verdict = c.verdict;
+    r.cpu_ms = c.cpu_ms;
+    EXPECT_EQ(judge::FarPast(r, limits), c.far_past) << c.what;
+  }
   judge::Limits doubled = judge::DoubledLimits(limits);
   EXPECT_EQ(doubled.time_s, 4.0);
   EXPECT_EQ(doubled.wall_s, 10.0);
