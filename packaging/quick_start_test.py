@@ -10,7 +10,7 @@ nobody, from a scratch home nobody owns: the sandbox of judge --isolate runs
 differently for root and for an ordinary user.
 
   README=<README.md> SOURCE_DIR=<the kit's source> KIT_BUILD=<its build tree> \
-    python3 quick_start_test.py
+    SANITIZED=<1 in a sanitizer build> python3 quick_start_test.py
 """
 
 import os
@@ -36,6 +36,11 @@ EXPECTED = ["install", "contestant-cpp", "contestant-c", "contestant-pascal",
 # Blocks that build the kit's source: they need the clone, which nobody may
 # not be able to enter, and run as the tests' own user only.
 NEEDS_THE_CLONE = {"developer-subdirectory"}
+# Blocks that link the kit's libraries with a plain compiler command: the
+# libraries of a sanitizer build need the sanitizer's runtime, which such a
+# command does not link, so there they are left to the ordinary build.
+PLAIN_LINK = {"contestant-cpp"}
+SANITIZED = os.environ.get("SANITIZED", "") == "1"
 # The install block builds the kit in the clone and installs it from there.
 # The build is the one these tests run in; the install runs as written,
 # from that build tree.
@@ -133,6 +138,8 @@ class QuickStarts(unittest.TestCase):
                 os.mkdir(work)
                 scratch.give_away()
                 with self.subTest(block=name):
+                    if SANITIZED and name in PLAIN_LINK:
+                        self.skipTest("links the kit's libraries without the sanitizers")
                     status, out = scratch.run(block, work, as_lower_user=lower_user)
                     self.assertEqual(status, 0, "quick start %s:\n%s" % (name, out))
         finally:
