@@ -582,17 +582,21 @@ class CmsPackage(unittest.TestCase):
                                 .startswith(message), result)
 
     def test_judge_isolate_judges_a_build_from_the_attachments(self):
-        """A contestant's build from att/ (the stub and grader.h) judged by
+        """A contestant's build from att/ (a stub and grader.h) judged by
         the kit, the channel on its standard input and output."""
-        cases = [("suspects_linear.cpp", 0, "20 passed, 0 failed"),
-                 ("names_honest.cpp", 1, "0 passed, 20 failed (20 not passed)")]
-        for name, code, summary in cases:
-            with self.subTest(solution=name):
-                folder = tempfile.mkdtemp(dir=self.work, prefix="att-" + name + "-")
-                for file in ["stub.cpp", "grader.h"]:
+        c_example = os.path.join(EXAMPLES, "c", "suspects_linear.c")
+        cases = [("suspects.cpp", os.path.join(self.package, "sol", "suspects_linear.cpp"), CMS_COMPILE,
+                  0, "20 passed, 0 failed"),
+                 ("suspects.cpp", os.path.join(self.package, "sol", "names_honest.cpp"), CMS_COMPILE,
+                  1, "0 passed, 20 failed (20 not passed)"),
+                 ("suspects.c", c_example, CMS_COMPILE_C, 0, "20 passed, 0 failed")]
+        for submission, source, command, code, summary in cases:
+            with self.subTest(solution=source):
+                folder = tempfile.mkdtemp(dir=self.work, prefix="att-")
+                for file in ["stub.cpp", "stub.c", "grader.h"]:
                     shutil.copy(os.path.join(self.package, "att", file), folder)
-                shutil.copy(os.path.join(self.package, "sol", name), os.path.join(folder, "suspects.cpp"))
-                compile_program(CMS_COMPILE, folder)
+                shutil.copy(source, os.path.join(folder, submission))
+                compile_program(command, folder)
                 result = run_judge("--isolate", "--stdio", os.path.join(folder, "suspects"))
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
                 self.assertIn(summary, result.stdout.decode().splitlines()[-1])
