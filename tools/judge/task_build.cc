@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tools/judge/child_process.h"
@@ -40,9 +41,16 @@ const BuildRule BuildRules[] = {
     {Language::C, "gcc", "gcc", "c", {"grader.c"},
      {"gcc", "-std=gnu11", "-O2", "-pipe", "-static", "-o", "OUT", "SOURCES"}},
     {Language::Pascal, "fpc", "fp-compiler", "pascal", {}, {"fpc", "-O2", "-oOUT", "MAIN"}},
-    // Only checked: a syntax error is the build's failure, as a compiler's.
+    // Only checked: a syntax error is the build's failure, as a compiler's,
+    // said as FILE:LINE: what.
     {Language::Python, "python3", "python3", "python", {},
-     {"python3", "-c", "import sys; compile(open(sys.argv[1], 'rb').read(), sys.argv[1], 'exec')",
+     {"python3", "-c",
+      "import os, sys\n"
+      "try:\n"
+      "    compile(open(sys.argv[1], 'rb').read(), sys.argv[1], 'exec')\n"
+      "except SyntaxError as e:\n"
+      "    print(f'{os.path.basename(sys.argv[1])}:{e.lineno}: {e.msg}')\n"
+      "    sys.exit(1)\n",
       "MAIN"}},
 };
 
@@ -58,12 +66,11 @@ const BuildRule* RuleFor(Language language) {
 std::string FirstLines(const std::string& text) {
   std::string lines;
   size_t start = 0;
-  for (const char* mark : {"error", "Error", "Fatal"}) {
-    size_t at = text.find(mark);
-    if (at == std::string::npos) continue;
-    size_t line = text.rfind('\n', at);
+  size_t first = std::string::npos;
+  for (const char* mark : {"error", "Error", "Fatal"}) first = std::min(first, text.find(mark));
+  if (first != std::string::npos) {
+    size_t line = text.rfind('\n', first);
     start = line == std::string::npos ? 0 : line + 1;
-    break;
   }
   for (int k = 0; k < MessageLines && start < text.size(); k++) {
     size_t end = text.find('\n', start);
@@ -177,6 +184,8 @@ BuiltSolution BuildSolution(const TaskSolution& solution, size_t index,
       for (const char* source : rule->stub_sources) sources.push_back(source);
       built.program = (folder / fs::path(solution.sources.front()).stem()).string();
     }
+    // A Python source is checked as it is, before its copy's #! line.
+    if (solution.language == Language::Python) sources.front() = solution.sources.front();
     std::vector<std::string> command = CommandFor(*rule, sources, built.program);
     ChildRun run = RunChild(command, folder.string(), CompileLimits, interrupted);
     std::string said = run.err.Text() + run.out.Text();

@@ -139,6 +139,8 @@ TEST_F(Task, NamesTheRowAndTheTestsThatBreakItsRule) {
 
 TEST_F(Task, ACompileErrorIsThatSolutionsResult) {
   Write("task/solutions/accepted/broken.cpp", NotCpp);
+  Write("task/solutions/accepted/broken.pas", "program broken;\nuses grader;\nbegin\n  Init(n)\nend.\n");
+  Write("task/solutions/accepted/broken.py", "import grader\ndef f(:\n");
   CopyKitSolution("accepted/suspects_linear.c", "accepted/suspects_linear.c");
   kit_testing::RunResult run = Run({"--json", dir_.PathOf("report.json"), TaskDir()});
   EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
@@ -147,6 +149,10 @@ TEST_F(Task, ACompileErrorIsThatSolutionsResult) {
   ExpectHas(row, "  -  NO");
   ExpectHas(run.out, "\naccepted/broken.cpp (must pass every test):\n  compile error\n    broken.cpp:2:");
   ExpectHas(run.out, "error: ");
+  // Each from its first error: fpc's banner and Python's traceback left out.
+  ExpectHas(run.out, "\naccepted/broken.pas (must pass every test):\n  compile error\n    broken.pas(4,");
+  ExpectHas(run.out, "\naccepted/broken.py (must pass every test):\n  compile error\n"
+                     "    broken.py:2: invalid syntax\n");
   EXPECT_TRUE(RowOf(run.out, "accepted/suspects_linear.c").ends_with("  yes"));
   std::string json = dir_.Read("report.json");
   ExpectHas(json, "\"compile\": {\"ok\": false, \"message\": \"broken.cpp:2:");
