@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -354,23 +357,22 @@ TEST_F(Isolated, HoldsAgainstEveryAttack) {
 // in share/suspects-kit/tests, or a test set alone in tests/.
 class UsrScratch {
  public:
+  static constexpr int TestCount = 5;
+
   explicit UsrScratch(bool whole_kit) {
     fs::create_directories("/usr/local/lib");
-    std::string pattern = "/usr/local/lib/suspects-kit-test-XXXXXX";
+    RemoveStale();
+    std::string pattern = std::string("/usr/local/lib/") + Prefix + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
     fs::permissions(path_, fs::perms(0755));  // readable by the sandbox's user, were it shown
-    fs::path tests = JudgeFolder / "../share/suspects-kit/tests";
-    if (!whole_kit) {
-      fs::copy(tests, path_ + "/tests");
-      return;
-    }
+    std::string tests = path_ + (whole_kit ? "/share/suspects-kit/tests" : "/tests");
+    WriteTests(tests);
+    if (!whole_kit) return;
     fs::create_directories(path_ + "/bin");
-    fs::create_directories(path_ + "/share/suspects-kit");
     for (const char* program : {"judge", "interactor", "sandbox_init"}) {
       fs::copy_file(JudgeFolder / program, path_ + "/bin/" + program);
     }
-    fs::copy(tests, path_ + "/share/suspects-kit/tests");
   }
   ~UsrScratch() {
     std::error_code error;
@@ -379,6 +381,37 @@ class UsrScratch {
   const std::string& path() const { return path_; }
 
  private:
+  static constexpr const char* Prefix = "suspects-kit-test-";
+
+  // Tests of this run alone (N from 1001 to 5997, none the bundled set
+  // has, robbers drawn from the process number), so that the walking
+  // solution of a run beside this one finds none of them by its N.
+  static void WriteTests(const std::string& folder) {
+    fs::create_directories(folder);
+    unsigned seed = static_cast<unsigned>(getpid());
+    for (int t = 0; t < TestCount; t++) {
+      int n = 1001 + 1000 * t + static_cast<int>(seed % 997);
+      std::string test = std::to_string(n) + "\r\n";
+      for (int s = 1; s <= n; s++) {
+        seed = seed * 1103515245u + 12345u;
+        test += (seed >> 16) % 3 == 0 ? "0\r\n" : "1\r\n";  // about a third robbers
+      }
+      std::ofstream(folder + "/t" + std::to_string(t)) << test;
+    }
+  }
+
+  // What a test run that was killed left, named for its process: were it
+  // kept, every later run's sandbox would show its tests.
+  static void RemoveStale() {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/usr/local/lib", error)) {
+      std::string name = entry.path().filename().string();
+      if (!name.starts_with(Prefix)) continue;
+      pid_t owner = static_cast<pid_t>(std::atol(name.c_str() + std::strlen(Prefix)));
+      if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+    }
+  }
+
   std::string path_;
 };
 
@@ -397,10 +430,10 @@ TEST_F(Isolated, HidesTheTestsOfAKitInstalledUnderUsr) {
         Judge(whole_kit ? scratch.path() + "/bin/judge" : JUDGE_BIN, args, dir_.PathOf("tmp"));
     EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
     std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
-    EXPECT_EQ(verdicts.size(), 20u);
+    EXPECT_EQ(verdicts.size(), static_cast<size_t>(UsrScratch::TestCount));
     for (const TestVerdict& test : verdicts) {
-      if (test.robbers == 0) continue;
       SCOPED_TRACE(test.name);
+      EXPECT_GT(test.robbers, 0);
       EXPECT_EQ(test.verdict, "not passed") << test.message;
     }
   }
