@@ -117,6 +117,9 @@ TEST_F(Cache, JudgesAgainOnlyWhatChanged) {
   run = RunTask({"--memory-limit", "200"});
   EXPECT_EQ(run.out.find("*"), std::string::npos) << "other limits: " << run.out;
   EXPECT_EQ(run.out.find("+"), std::string::npos) << "other limits: " << run.out;
+  // ... whose run keeps the results of the same pairs under the first limits.
+  run = RunTask();
+  EXPECT_TRUE(RowOf(run.out, "accepted/linear.cpp").ends_with("  yes  *")) << run.out;
 }
 
 TEST_F(Cache, NoCacheNeitherReadsNorWrites) {

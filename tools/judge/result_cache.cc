@@ -81,11 +81,12 @@ bool ParseVerdict(const std::string& text, Verdict& verdict) {
   return false;
 }
 
-CacheEntry ResultEntry(const std::string& key, const TestReport& r) {
+CacheEntry ResultEntry(const ResultKeys& keys, const TestReport& r) {
   CacheEntry entry;
   entry.kind = "result";
-  entry.key = key;
+  entry.key = keys.key;
   entry.fields = {
+      {"pair", keys.pair},
       {"verdict", VerdictText(r.verdict)},   {"test_calls", Optional(r.test_calls)},
       {"stopwatch_s", Optional(r.stopwatch_s)}, {"wall_ms", Number(r.wall_ms)},
       {"cpu_ms", Number(r.cpu_ms)},          {"peak_kib", std::to_string(r.peak_kib)},
@@ -103,7 +104,7 @@ std::optional<TestReport> ReportOf(const CacheEntry& entry, const TestCase& test
   const std::string* field[9];
   const char* names[9] = {"verdict", "test_calls", "stopwatch_s", "wall_ms", "cpu_ms",
                           "peak_kib", "exit_code", "signal", "message"};
-  if (entry.fields.size() != 9) return std::nullopt;
+  if (entry.fields.size() != 10 || entry.Field("pair") == nullptr) return std::nullopt;
   for (int k = 0; k < 9; k++) {
     field[k] = entry.Field(names[k]);
     if (field[k] == nullptr) return std::nullopt;
@@ -191,7 +192,7 @@ JudgeCache::JudgeCache(std::string folder, bool prune_unreached, std::uintmax_t 
 
 std::optional<CacheEntry> JudgeCache::Read(const std::string& path, const std::string& kind,
                                            const std::string& key) {
-  Reach(key);
+  ReachKey(key);
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return std::nullopt;
   std::optional<CacheEntry> entry = ParseEntry(*bytes, kind, key);
@@ -209,15 +210,16 @@ void JudgeCache::Write(const std::string& path, const CacheEntry& entry) {
   }
 }
 
-std::optional<TestReport> JudgeCache::Result(const std::string& key, const TestCase& test) {
+std::optional<TestReport> JudgeCache::Result(const ResultKeys& keys, const TestCase& test) {
+  Reach(keys);
   std::optional<CacheEntry> entry =
-      Read(folder_ + "/results/" + key.substr(0, 2) + "/" + key, "result", key);
+      Read(folder_ + "/results/" + keys.key.substr(0, 2) + "/" + keys.key, "result", keys.key);
   return entry ? ReportOf(*entry, test) : std::nullopt;
 }
 
-void JudgeCache::KeepResult(const std::string& key, const TestReport& report) {
-  Reach(key);
-  Write(folder_ + "/results/" + key.substr(0, 2) + "/" + key, ResultEntry(key, report));
+void JudgeCache::KeepResult(const ResultKeys& keys, const TestReport& report) {
+  Reach(keys);
+  Write(folder_ + "/results/" + keys.key.substr(0, 2) + "/" + keys.key, ResultEntry(keys, report));
 }
 
 std::optional<CacheEntry> JudgeCache::Build(const std::string& key) {
@@ -226,14 +228,32 @@ std::optional<CacheEntry> JudgeCache::Build(const std::string& key) {
 
 void JudgeCache::KeepBuild(CacheEntry entry) {
   entry.kind = "build";
-  Reach(entry.key);
+  ReachKey(entry.key);
   Write(folder_ + "/builds/" + entry.key, entry);
 }
 
-void JudgeCache::Reach(const std::string& key) {
+void JudgeCache::ReachKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
   reached_.insert(key);
 }
+
+void JudgeCache::Reach(const ResultKeys& keys) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reached_.insert(keys.key);
+  reached_pairs_.insert(keys.pair);
+}
+
+namespace {
+
+// Whether the file is a result whose pair this run reached.
+bool PairReached(const fs::path& path, const std::set<std::string>& pairs) {
+  std::string name = path.filename().string();
+  std::optional<CacheEntry> entry = ParseEntry(ReadWholeFile(path.string()).value_or(""), "result", name);
+  const std::string* pair = entry ? entry->Field("pair") : nullptr;
+  return pair != nullptr && pairs.count(*pair) > 0;
+}
+
+}  // namespace
 
 void JudgeCache::Tidy() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -253,7 +273,10 @@ void JudgeCache::Tidy() {
     fs::file_time_type used = it->last_write_time(asked);
     if (asked) continue;
     bool entry = IsKeyName(name);
-    if ((!entry && now - used > StaleAfter) || (entry && prune_unreached_ && !reached_.count(name))) {
+    bool unreached = entry && prune_unreached_ && !reached_.count(name) &&
+                     !(it->path().parent_path().parent_path().filename() == "results" &&
+                       PairReached(it->path(), reached_pairs_));
+    if ((!entry && now - used > StaleAfter) || unreached) {
       fs::remove(it->path(), asked);
     } else if (entry) {
       kept.push_back({used, it->file_size(asked), it->path()});
@@ -295,32 +318,37 @@ const std::string& KitIdentity() {
 }
 
 // Every setting of a run that can change its result goes in here.
+// Two digests, the programs' (the pair's part) and the settings', one
+// space between.
 std::string SessionKey(const Session& session) {
-  Digest digest;
-  digest.Add("results 1").Add(KitIdentity());
+  Digest programs, settings;
+  programs.Add("programs 1").Add(KitIdentity());
+  settings.Add("settings 1");
   const Limits& limits = session.limits;
-  digest.Add(Number(limits.time_s)).Add(Number(WallLimitS(limits))).Add(std::to_string(limits.memory_kib));
+  settings.Add(Number(limits.time_s)).Add(Number(WallLimitS(limits))).Add(std::to_string(limits.memory_kib));
   bool read = true;
   if (session.isolated) {
     const IsolatedSetup& setup = *session.isolated;
-    digest.Add("isolated").Add(setup.stdio_channel ? "channel on standard input and output" : "channel on 3 and 4");
-    digest.Add(std::to_string(setup.limits.processes)).Add(std::to_string(setup.limits.file_kib));
-    read = digest.AddFolder(setup.sandbox.folder);
+    settings.Add("isolated").Add(setup.stdio_channel ? "channel on standard input and output" : "channel on 3 and 4");
+    settings.Add(std::to_string(setup.limits.processes)).Add(std::to_string(setup.limits.file_kib));
+    read = programs.Add("isolated").AddFolder(setup.sandbox.folder);
   } else {
-    digest.Add("plain").Add(fs::path(session.programs.solution).filename().string());
-    read = digest.AddFile(session.programs.solution);
+    settings.Add("plain");
+    read = programs.Add("plain").Add(fs::path(session.programs.solution).filename().string())
+               .AddFile(session.programs.solution);
   }
   for (const std::string* program : {&session.programs.stopwatch_start, &session.programs.stopwatch_read}) {
-    digest.Add(program->empty() ? "no stopwatch" : "stopwatch");
-    if (!program->empty()) read = read && digest.AddFile(*program);
+    settings.Add(program->empty() ? "no stopwatch" : "stopwatch");
+    if (!program->empty()) read = read && settings.AddFile(*program);
   }
   if (!read) throw std::runtime_error("cannot read the programs to judge for the cache's key");
-  return digest.Hex();
+  return programs.Hex() + " " + settings.Hex();
 }
 
-std::string ResultKey(const std::string& session_key, const TestCase& test) {
-  Digest digest;
-  return digest.Add(session_key).Add(test.bytes).Hex();
+ResultKeys ResultKeysOf(const std::string& session_key, const TestCase& test) {
+  Digest key, pair;
+  std::string programs = session_key.substr(0, session_key.find(' '));
+  return {key.Add(session_key).Add(test.bytes).Hex(), pair.Add(programs).Add(test.bytes).Hex()};
 }
 
 Settled SettledOf(const TestReport& r, const Limits& limits) {
@@ -349,9 +377,9 @@ TestReport JudgeCached(JudgeCache* cache, const Session& session, const std::str
   if (cache == nullptr || (options.max_n && test.size.n > *options.max_n)) {
     return JudgeOne(session, test);
   }
-  const std::string key = ResultKey(session_key, test);
+  const ResultKeys keys = ResultKeysOf(session_key, test);
   if (!options.keep_dir) {
-    std::optional<TestReport> kept = cache->Result(key, test);
+    std::optional<TestReport> kept = cache->Result(keys, test);
     if (kept) return *kept;
   }
   TestReport report = JudgeOne(session, test);
@@ -364,9 +392,9 @@ TestReport JudgeCached(JudgeCache* cache, const Session& session, const std::str
   if (settled == Settled::Yes) {
     TestReport kept = report;
     kept.kept_in.clear();
-    cache->KeepResult(key, kept);
+    cache->KeepResult(keys, kept);
   } else {
-    cache->Reach(key);
+    cache->Reach(keys);
   }
   return report;
 }

@@ -35,6 +35,13 @@ extern const char* const TaskCacheFolder;  // ".judge-cache"
 // Past this many bytes the least recently used entries are removed.
 constexpr std::uintmax_t CacheSizeCap = std::uintmax_t{512} << 20;
 
+// A result's key, and its pair's: the program and the test, whatever the
+// limits and the mode. An entry lives while its pair does.
+struct ResultKeys {
+  std::string key;
+  std::string pair;
+};
+
 class JudgeCache {
  public:
   // Makes the folder when missing. prune_unreached: the folder belongs to
@@ -43,19 +50,21 @@ class JudgeCache {
   JudgeCache(std::string folder, bool prune_unreached, std::uintmax_t size_cap = CacheSizeCap);
 
   // A result read back for this test (name and size from the test,
-  // cached set), or none.
-  std::optional<TestReport> Result(const std::string& key, const TestCase& test);
-  void KeepResult(const std::string& key, const TestReport& report);
+  // cached set), or none. Either way the pair is reached.
+  std::optional<TestReport> Result(const ResultKeys& keys, const TestCase& test);
+  void KeepResult(const ResultKeys& keys, const TestReport& report);
 
   std::optional<CacheEntry> Build(const std::string& key);
   void KeepBuild(CacheEntry entry);
 
   // Keys this run has reached without reading (results near a limit).
-  void Reach(const std::string& key);
+  void Reach(const ResultKeys& keys);
 
-  // At the end of a run that completed: the entries it did not reach
-  // removed when the folder is the task's, then the oldest used until the
-  // folder is within its size cap.
+  // At the end of a run that completed: when the folder is the task's,
+  // the builds it did not reach and the results of pairs it did not reach
+  // removed (a result of a pair judged under other limits stays, for a
+  // run with those); then the oldest used until the folder is within its
+  // size cap.
   void Tidy();
 
   const std::string& Folder() const { return folder_; }
@@ -69,7 +78,10 @@ class JudgeCache {
   bool prune_unreached_;
   std::uintmax_t size_cap_;
   std::mutex mutex_;
+  void ReachKey(const std::string& key);
+
   std::set<std::string> reached_;  // file names of entries
+  std::set<std::string> reached_pairs_;
 };
 
 // The cache a command uses: --cache DIR, else default_folder ("": none),
@@ -78,11 +90,12 @@ class JudgeCache {
 std::unique_ptr<JudgeCache> OpenCache(const Options& options, const std::string& default_folder,
                                       const char* command);
 
-// What every result of a session's runs depends on but the test: once per
-// session. Throws std::runtime_error when a program cannot be read.
+// What every result of a session's runs depends on but the test, an
+// opaque key: once per session. Throws std::runtime_error when a program
+// cannot be read.
 std::string SessionKey(const Session& session);
 
-std::string ResultKey(const std::string& session_key, const TestCase& test);
+ResultKeys ResultKeysOf(const std::string& session_key, const TestCase& test);
 
 // The kit's version, as its package names it.
 extern const char* const KitVersion;

@@ -21,7 +21,9 @@ using judge::Settled;
 using judge::TestReport;
 using judge::Verdict;
 
-const std::string KeyA(64, 'a'), KeyB(64, 'b');
+const std::string KeyA(64, 'a'), KeyB(64, 'b'), KeyC(64, 'c');
+// Results of two pairs, A and B, and of pair A under other limits, C.
+const judge::ResultKeys A = {KeyA, "pair a"}, B = {KeyB, "pair b"}, C = {KeyC, "pair a"};
 
 CacheEntry SampleEntry() {
   CacheEntry entry;
@@ -163,11 +165,11 @@ class CacheFolder : public ::testing::Test {
 TEST_F(CacheFolder, GivesBackAResultAsFirstJudgedUnderTheTestsName) {
   {
     judge::JudgeCache cache(Folder(), true);
-    EXPECT_FALSE(cache.Result(KeyA, Test("t")));
-    cache.KeepResult(KeyA, Report());
+    EXPECT_FALSE(cache.Result(A, Test("t")));
+    cache.KeepResult(A, Report());
   }
   judge::JudgeCache cache(Folder(), true);
-  std::optional<TestReport> r = cache.Result(KeyA, Test("02-n5"));
+  std::optional<TestReport> r = cache.Result(A, Test("02-n5"));
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->cached);
   EXPECT_EQ(r->name, "02-n5");
@@ -185,45 +187,44 @@ TEST_F(CacheFolder, GivesBackAResultAsFirstJudgedUnderTheTestsName) {
 
 TEST_F(CacheFolder, IgnoresAnEntryThatIsNotTheOneItsNameSays) {
   judge::JudgeCache cache(Folder(), true);
-  cache.KeepResult(KeyA, Report());
+  cache.KeepResult(A, Report());
   fs::create_directories(fs::path(ResultPath(KeyB)).parent_path());
   fs::copy_file(ResultPath(KeyA), ResultPath(KeyB));
-  EXPECT_FALSE(cache.Result(KeyB, Test("t"))) << "an entry of another key";
+  EXPECT_FALSE(cache.Result(B, Test("t"))) << "an entry of another key";
   judge::WriteFileWhole(ResultPath(KeyA), "rubbish\n");
-  EXPECT_FALSE(cache.Result(KeyA, Test("t"))) << "an entry that is no entry";
+  EXPECT_FALSE(cache.Result(A, Test("t"))) << "an entry that is no entry";
   fs::remove(ResultPath(KeyA));
   fs::create_directory(ResultPath(KeyA));
-  EXPECT_FALSE(cache.Result(KeyA, Test("t"))) << "a folder in its place";
+  EXPECT_FALSE(cache.Result(A, Test("t"))) << "a folder in its place";
 }
 
-TEST_F(CacheFolder, PrunesWhatARunDidNotReachOnlyInATasksOwnFolder) {
+TEST_F(CacheFolder, PrunesThePairsARunDidNotReachOnlyInATasksOwnFolder) {
   {
     judge::JudgeCache cache(Folder(), true);
-    cache.KeepResult(KeyA, Report());
-    cache.KeepResult(KeyB, Report());
+    for (const judge::ResultKeys* keys : {&A, &B, &C}) cache.KeepResult(*keys, Report());
   }
   judge::WriteFileWhole(ResultPath(KeyA) + ".Ab12Cd", "a writer's temporary file");
   {
     judge::JudgeCache shared(Folder(), false);
-    ASSERT_TRUE(shared.Result(KeyA, Test("t")));
+    ASSERT_TRUE(shared.Result(A, Test("t")));
     shared.Tidy();
   }
   EXPECT_TRUE(fs::exists(ResultPath(KeyB))) << "a shared folder lost an entry";
   {
     judge::JudgeCache own(Folder(), true);
-    ASSERT_TRUE(own.Result(KeyA, Test("t")));
+    ASSERT_TRUE(own.Result(A, Test("t")));
     own.Tidy();
   }
   EXPECT_TRUE(fs::exists(ResultPath(KeyA)));
+  EXPECT_TRUE(fs::exists(ResultPath(KeyC))) << "the pair's result under other limits was removed";
   EXPECT_FALSE(fs::exists(ResultPath(KeyB))) << "an entry no pair reached is kept";
   EXPECT_TRUE(fs::exists(ResultPath(KeyA) + ".Ab12Cd")) << "a young temporary file was removed";
 }
 
 TEST_F(CacheFolder, KeepsTheMostRecentlyUsedWithinItsCap) {
-  const std::string key_c(64, 'c');
   {
     judge::JudgeCache cache(Folder(), false);
-    for (const std::string* key : {&KeyA, &KeyB, &key_c}) cache.KeepResult(*key, Report());
+    for (const judge::ResultKeys* keys : {&A, &B, &C}) cache.KeepResult(*keys, Report());
   }
   const std::uintmax_t entry_size = fs::file_size(ResultPath(KeyA));
   auto age = [&](const std::string& key, int hours) {
@@ -231,13 +232,13 @@ TEST_F(CacheFolder, KeepsTheMostRecentlyUsedWithinItsCap) {
   };
   age(KeyA, 3);
   age(KeyB, 2);
-  age(key_c, 1);
+  age(KeyC, 1);
   judge::JudgeCache cache(Folder(), false, 2 * entry_size);
-  ASSERT_TRUE(cache.Result(KeyA, Test("t")));  // used now: the last to go
+  ASSERT_TRUE(cache.Result(A, Test("t")));  // used now: the last to go
   cache.Tidy();
   EXPECT_TRUE(fs::exists(ResultPath(KeyA)));
   EXPECT_FALSE(fs::exists(ResultPath(KeyB)));
-  EXPECT_TRUE(fs::exists(ResultPath(key_c)));
+  EXPECT_TRUE(fs::exists(ResultPath(KeyC)));
 }
 
 TEST_F(CacheFolder, SaysWhyItCannotUseAFolder) {
