@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -213,10 +214,10 @@ class Reports {
 // The watch over one sandbox from its start to its end.
 class Watch {
  public:
-  Watch(pid_t bwrap, double start_ms, const SandboxLimits& limits, const SandboxIo& io,
+  Watch(pid_t bwrap, const SandboxLimits& limits, const std::string& copy_work_to, int cpu,
         const std::atomic<bool>& interrupted, ChildRun& run)
-      : bwrap_(bwrap), start_ms_(start_ms), limits_(limits), io_(io), interrupted_(interrupted),
-        run_(run) {}
+      : bwrap_(bwrap), start_ms_(NowMs()), limits_(limits), copy_work_to_(copy_work_to), cpu_(cpu),
+        interrupted_(interrupted), run_(run) {}
 
   ~Watch() {
     for (int& fd : tmpfs_fds_) CloseFd(fd);
@@ -262,8 +263,8 @@ class Watch {
       pollfd ready = {report_fd, POLLIN, 0};
       report_open = poll(&ready, 1, 100) == 1 && reports_.Read(report_fd);
     }
-    if (dead && !io_.copy_work_to.empty() && tmpfs_fds_[0] >= 0) {
-      CopyKeptFolder(tmpfs_fds_[0], io_.copy_work_to);
+    if (dead && !copy_work_to_.empty() && tmpfs_fds_[0] >= 0) {
+      CopyKeptFolder(tmpfs_fds_[0], copy_work_to_);
     }
     Finish(status, dead);
   }
@@ -288,12 +289,28 @@ class Watch {
 
   // Once sandbox_init runs, the sandbox's folders are in place: the
   // judge holds its tmpfs folders open, to measure them and, for the
-  // working folder, to copy it when the sandbox has ended. Then
-  // sandbox_init may start the program.
+  // working folder, to copy it when the sandbox has ended. Then, on its
+  // one CPU, sandbox_init may start the program; the wall clock starts.
   void OpenSandbox(int& go_fd) {
+    if (go_fd < 0) return;
     FindInit();
     if (init_fd_ >= 0 && !tmpfs_opened_) OpenTmpfsFolders();
+    if (cpu_ >= 0 && !PinInit()) {
+      CloseFd(go_fd);  // sandbox_init ends without running the program
+      return;
+    }
+    if (write(go_fd, &SandboxGoByte, 1) == 1) start_ms_ = NowMs();
     CloseFd(go_fd);
+  }
+
+  // The program and all it starts take sandbox_init's CPUs.
+  bool PinInit() {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu_, &one);
+    if (init_fd_ >= 0 && sched_setaffinity(init_pid_, sizeof one, &one) == 0) return true;
+    pin_error_ = init_fd_ >= 0 ? std::strerror(errno) : "its first process not found";
+    return false;
   }
 
   void OpenTmpfsFolders() {
@@ -360,6 +377,10 @@ class Watch {
 
   // run_ holds what EndGroup counted: bwrap and all that was reaped below it.
   void Finish(int status, bool dead) {
+    if (!pin_error_.empty()) {
+      run_.error = "cannot keep the sandbox on one CPU: " + pin_error_;
+      return;
+    }
     if (cpu_ms_ > run_.cpu_ms) run_.cpu_ms = cpu_ms_;
     if (peak_kib_ > run_.peak_kib) run_.peak_kib = peak_kib_;
     if (run_.overrun == Overrun::None) {  // went past a limit between two looks
@@ -400,7 +421,9 @@ class Watch {
   pid_t bwrap_;
   double start_ms_;
   const SandboxLimits& limits_;
-  const SandboxIo& io_;
+  const std::string& copy_work_to_;
+  int cpu_;
+  std::string pin_error_;
   const std::atomic<bool>& interrupted_;
   ChildRun& run_;
   Reports reports_;
@@ -515,10 +538,9 @@ std::vector<std::string> BwrapArguments(const SandboxFiles& files, const Sandbox
   return argv;
 }
 
-ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
-                        const std::vector<std::string>& args, const SandboxIo& io,
-                        const std::atomic<bool>& interrupted) {
-  ChildRun run;
+MadeSandbox MakeSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+                        const std::vector<std::string>& args, const SandboxIo& io) {
+  MadeSandbox made;
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   Pipe out = MakePipe(), err = MakePipe(), report = MakePipe(), go = MakePipe(), filter = MakePipe();
   const std::string& filter_bytes = SandboxFilter();  // far below a pipe's buffer
@@ -539,13 +561,12 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                   {RLIMIT_NOFILE, {FilesOpenCap, FilesOpenCap}}};
   request.clear_environment = true;
   request.as_nobody_if_root = true;  // no process of the sandbox is root outside it
-  double start_ms = NowMs();
-  pid_t pid = -1;
+  made.made_ms = NowMs();
   if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && go.read >= 0 &&
       filter.read >= 0) {
-    pid = Launch(request, run.error);
+    made.bwrap = Launch(request, made.error);
   } else {
-    run.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
+    made.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
   for (int* fd : {&null_fd, &out.write, &err.write, &report.write, &go.read, &filter.read}) {
     CloseFd(*fd);
@@ -553,14 +574,53 @@ ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   for (int fd : {io.fd0, io.fd1, io.fd3, io.fd4}) {
     if (fd >= 0) close(fd);
   }
-  if (pid > 0) {
+  if (made.bwrap > 0) {
     fcntl(out.read, F_SETFL, O_NONBLOCK);
     fcntl(err.read, F_SETFL, O_NONBLOCK);
     fcntl(report.read, F_SETFL, O_NONBLOCK);
-    Watch(pid, start_ms, limits, io, interrupted, run).Run(out.read, err.read, report.read, go.write);
+    made.out = out.read;
+    made.err = err.read;
+    made.report = report.read;
+    made.go = go.write;
+  } else {
+    for (int* fd : {&out.read, &err.read, &report.read, &go.write}) CloseFd(*fd);
   }
-  for (int* fd : {&out.read, &err.read, &report.read, &go.write}) CloseFd(*fd);
+  return made;
+}
+
+ChildRun RunMadeSandbox(MadeSandbox& made, const SandboxLimits& limits, const std::string& copy_work_to,
+                        int cpu, const std::atomic<bool>& interrupted) {
+  ChildRun run;
+  run.error = made.error;
+  if (made.bwrap > 0) {
+    Watch(made.bwrap, limits, copy_work_to, cpu, interrupted, run).Run(made.out, made.err, made.report, made.go);
+  }
+  for (int* fd : {&made.out, &made.err, &made.report, &made.go}) CloseFd(*fd);
+  made.bwrap = -1;
   return run;
+}
+
+void DiscardSandbox(MadeSandbox& made) {
+  CloseFd(made.go);  // no word: sandbox_init ends, and with it the sandbox
+  if (made.bwrap > 0) {
+    // Killed only when it does not end by itself.
+    int bwrap_fd = static_cast<int>(syscall(SYS_pidfd_open, made.bwrap, 0));
+    pollfd ended = {bwrap_fd, POLLIN, 0};
+    if (bwrap_fd >= 0) poll(&ended, 1, InitEndWaitMs);
+    CloseFd(bwrap_fd);
+    int status = 0;
+    ChildRun ignored;
+    EndGroup(made.bwrap, status, ignored);
+  }
+  for (int* fd : {&made.out, &made.err, &made.report}) CloseFd(*fd);
+  made.bwrap = -1;
+}
+
+ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+                        const std::vector<std::string>& args, const SandboxIo& io,
+                        const std::atomic<bool>& interrupted) {
+  MadeSandbox made = MakeSandbox(files, limits, args, io);
+  return RunMadeSandbox(made, limits, io.copy_work_to, -1, interrupted);
 }
 
 std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limits) {

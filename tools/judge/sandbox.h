@@ -7,6 +7,8 @@
 #ifndef SUSPECTS_TOOLS_JUDGE_SANDBOX_H
 #define SUSPECTS_TOOLS_JUDGE_SANDBOX_H
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -86,6 +88,29 @@ struct SandboxIo {
 ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
                         const std::vector<std::string>& args, const SandboxIo& io,
                         const std::atomic<bool>& interrupted);
+
+// A sandbox made ahead of its run: bwrap builds it while the judge does
+// something else, and sandbox_init waits for the judge's word before it
+// starts the program. Each serves one run only.
+struct MadeSandbox {
+  pid_t bwrap = -1;
+  int out = -1, err = -1, report = -1, go = -1;  // the judge's ends
+  double made_ms = 0;
+  std::string error;  // why it could not be made
+};
+
+// Makes it with io's descriptors (closed here; its copy_work_to is for
+// the run). The sandbox's processes take the CPUs of the calling thread.
+MadeSandbox MakeSandbox(const SandboxFiles& files, const SandboxLimits& limits,
+                        const std::vector<std::string>& args, const SandboxIo& io);
+
+// Gives the word and watches the run as RunInSandbox does, the wall time
+// from the word. cpu >= 0: every process of the sandbox on that CPU alone.
+ChildRun RunMadeSandbox(MadeSandbox& made, const SandboxLimits& limits, const std::string& copy_work_to,
+                        int cpu, const std::atomic<bool>& interrupted);
+
+// Ends a sandbox made and never run: the program is never started.
+void DiscardSandbox(MadeSandbox& made);
 
 }  // namespace judge
 

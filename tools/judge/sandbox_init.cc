@@ -8,10 +8,10 @@
 //   sandbox_init MAX_PROCESSES ADDRESS_SPACE_KIB PROGRAM [ARGS...]
 //
 // ADDRESS_SPACE_KIB 0 sets no address-space limit. File descriptor 5
-// carries the reports to the judge, 6 the judge's word (its end of file)
-// that it holds the sandbox's folders and the program may start; the
+// carries the reports to the judge, 6 the judge's word (one byte) that
+// it holds the sandbox's folders and the program may start; the
 // program gets neither. The reports: {SandboxStarted, 0} before the
-// program starts, {SandboxExecFailed, errno} when PROGRAM cannot be run,
+// word; after it, {SandboxExecFailed, errno} when PROGRAM cannot be run,
 // then always {SandboxEnded, wait status}. The judge acts on none but the
 // first before the sandbox has ended.
 #include <cerrno>
@@ -51,11 +51,14 @@ int main(int argc, char** argv) {
   if (!SetLimit(RLIMIT_NPROC, static_cast<rlim_t>(std::strtol(argv[1], nullptr, 10)))) return 2;
   rlim_t address_space = static_cast<rlim_t>(std::strtol(argv[2], nullptr, 10)) * 1024;
   Report(judge::SandboxStarted, 0);
+  // The judge's word is one byte: an end of file without it (a sandbox
+  // made ahead and not needed, or a judge gone) ends the sandbox unrun.
   char byte;
-  for (ssize_t got; (got = read(judge::SandboxGoFd, &byte, 1)) != 0;) {
-    if (got < 0 && errno != EINTR) break;
+  ssize_t got;
+  while ((got = read(judge::SandboxGoFd, &byte, 1)) < 0 && errno == EINTR) {
   }
   close(judge::SandboxGoFd);
+  if (got != 1 || byte != judge::SandboxGoByte) return 0;
 
   pid_t program = fork();
   if (program < 0) {

@@ -7,8 +7,10 @@ namespace judge {
 
 // 0 to 2 are the program's standard streams, 3 and 4 its channel.
 constexpr int SandboxReportFd = 5;
-// Its end of file: the judge holds the sandbox's folders, the program may start.
+// The judge's word on it, SandboxGoByte: the judge holds the sandbox's
+// folders, the program may start.
 constexpr int SandboxGoFd = 6;
+constexpr char SandboxGoByte = 'g';
 
 // Each report is two ints, the kind and a value.
 enum SandboxReportKind { SandboxStarted = 1, SandboxExecFailed = 2, SandboxEnded = 3 };

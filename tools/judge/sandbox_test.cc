@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -259,6 +260,32 @@ TEST_F(Sandbox, PassesTheChannelAsDescriptors3And4AndNothingElse) {
   // ls's own descriptor for the folder it lists is the 5.
   EXPECT_EQ(run.out.Text(), "0 1 2 3 4 5 ");
   close(requests[0]);
+}
+
+// A sandbox made ahead of its run: one never run never starts its
+// program, even though the judge's side of its word is closed; one run
+// later keeps all its processes on the CPU it is given.
+TEST_F(Sandbox, StartsAMadeSandboxOnlyOnTheWordAndOnItsOneCpu) {
+  int told[2];
+  ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+  judge::SandboxIo io;
+  io.fd1 = told[1];
+  judge::MadeSandbox unrun = judge::MakeSandbox(files_, limits_, {"-c", "echo ran"}, io);
+  ASSERT_GT(unrun.bwrap, 0) << unrun.error;
+  judge::DiscardSandbox(unrun);
+  char got[16] = {};
+  EXPECT_EQ(read(told[0], got, sizeof got - 1), 0) << got;
+  close(told[0]);
+
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &mine)) cpu++;
+  judge::MadeSandbox made =
+      judge::MakeSandbox(files_, limits_, {"-c", "nproc; sh -c nproc"}, judge::SandboxIo{});
+  judge::ChildRun run = judge::RunMadeSandbox(made, limits_, "", cpu, NotInterrupted);
+  ASSERT_TRUE(run.started) << run.error;
+  EXPECT_EQ(run.out.Text(), "1\n1\n");
 }
 
 struct EndCase {
