@@ -1,8 +1,10 @@
-// judge: runs a solution linked with the grader on every test of a test
-// set and reports verdicts, Test calls, times and peak memory.
+// The judge command: runs a solution on every test of a test set and
+// reports verdicts, Test calls, times and peak memory; its subcommands
+// come from the judge library (tools/judge) and the export library
+// (tools/export), which builds on it.
 //
 //   judge [options] SOLUTION [TESTS]
-//   judge export cms|kattis DIR [TESTS|TASK] (tools/export/)
+//   judge export cms|kattis DIR [TESTS|TASK] (export_command.h)
 //   judge task [options] [TASK]            (task_command.h)
 //   judge stress [options] SOLUTION        (stress.h)
 //
