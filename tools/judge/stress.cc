@@ -375,6 +375,7 @@ int StressMain(const std::vector<std::string>& args, const fs::path& judge_folde
     std::fprintf(stderr, "judge stress: %s\n", error.what());
     return 2;
   }
+  if (!options.judge.isolate) std::fputs("judge stress: " JUDGE_PLAIN_MODE_NOTE "\n", stderr);
   StressRun run;
   run.seed = options.seed.value_or(ChosenSeed());
   std::printf("judge stress: seed %llu%s\n", static_cast<unsigned long long>(run.seed),

@@ -163,6 +163,7 @@ TEST_F(Stress, ARightSolutionRunsOutItsCount) {
   ExpectHas(json, "\"tests_run\": 300");
   ExpectHas(json, "\"found\": false");
   ExpectHas(json, "\"smallest_failure\": null");
+  ExpectHas(run.err, "judge stress: plain mode trusts the solution; judge untrusted code with --isolate\n");
 }
 
 // The solution sleeps from 30 suspects on, killed at the wall limit; below 30
@@ -210,6 +211,7 @@ TEST_F(Stress, JudgesInTheSandboxWithIsolate) {
   kit_testing::RunResult run = Run({"--isolate", "--count", "40", SUSPECTS_LINEAR_STUB_BIN});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   ExpectHas(run.out, "40 random tests in ");
+  EXPECT_EQ(run.err.find("plain mode"), std::string::npos) << run.err;
   run = Run({"--isolate", "--seed", "1", SUSPECTS_LINEAR_BIN});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(Out(), "1\r\n1\r\n");
