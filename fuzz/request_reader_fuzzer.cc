@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interactor/protocol.h"
+#include "protocol/protocol.h"
 #include "interactor/request_reader.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // here: the log is the interactor's.
 #include "grader/grader.h"
 #include "grader_stub/stub_private.h"
-#include "interactor/line_text.h"
-#include "interactor/protocol.h"
+#include "protocol/line_text.h"
+#include "protocol/protocol.h"
 #include "runtime/runtime.h"
 
 using namespace Stub;

@@ -2,7 +2,7 @@
 // of the program reported, and the interactor's last word turned into the
 // program's own end (its exit code, and what it prints).
 #include "grader_stub/stub_private.h"
-#include "interactor/line_text.h"
+#include "protocol/line_text.h"
 #include "runtime/runtime.h"
 
 namespace Stub {
@@ -67,7 +67,7 @@ static bool ReceiveReply(ReplyKind expected, Reply& reply) {
   const uint8_t* line = nullptr;
   int32_t length = 0;
   Awaiting = 0;
-  return ReceiveLine(line, length) && ParseReply(line, length, expected, reply);
+  return ReceiveLine(line, length) && Protocol::ParseReply(line, length, expected, reply);
 }
 
 // The grader's own stop, as the interactor reports it: a refusal (code 0)

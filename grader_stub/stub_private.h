@@ -1,4 +1,4 @@
-// What the stub's modules share: the reply to a request, the session with
+// What the stub's modules share: the replies, the session with
 // the interactor, and the stub's door to the operating system. The stub
 // holds no test and no state of the grader; only how far its own session
 // has come.
@@ -7,29 +7,17 @@
 
 #include <cstdint>
 
-#include "interactor/protocol.h"
+#include "protocol/reply_text.h"
 
 namespace Stub {
 
-// ---- Replies (reply.cc) --------------------------------------------------------
-
-enum ReplyKind : uint8_t {
-  ReplyNumber = 1,  // "N", to init
-  ReplyPair,        // "X Y", to test
-  ReplyOk,          // "ok", to result
-  ReplyExit,        // "exit CODE [HEX]", to anything
-};
-
-struct Reply {
-  uint8_t Kind;
-  int32_t First;  // N, X or CODE
-  int32_t Second;  // Y
-  int32_t TextLength;  // the bytes of HEX
-  uint8_t Text[Protocol::ExitTextMax];
-};
-
-// One line without its LF, as a reply of the expected kind or an exit.
-bool ParseReply(const uint8_t* line, int32_t length, ReplyKind expected, Reply& reply);
+// Replies, as protocol/reply_text.h takes them apart.
+using Protocol::Reply;
+using Protocol::ReplyExit;
+using Protocol::ReplyKind;
+using Protocol::ReplyNumber;
+using Protocol::ReplyOk;
+using Protocol::ReplyPair;
 
 // ---- The session (session.cc) ----------------------------------------------------
 

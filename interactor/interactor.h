@@ -1,6 +1,6 @@
 // The interactor: the grader refereeing one solution that runs in another
 // process and talks to it over two channels, a request channel it reads and
-// a reply channel it writes (interactor/protocol.h, and the README's
+// a reply channel it writes (protocol/protocol.h, and the README's
 // "Judging untrusted solutions", for the lines on them). It is the grader
 // library itself, driven by requests instead of calls: the same setup, the
 // same answers, checks, log and verdict, in the current folder ("Input.Txt"

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,11 @@ int CreateFile(const std::string& path) {
   return High(fd);
 }
 
-// Starts argv in dir with three and four as its handles 3 and 4, standard
-// input from /dev/null and standard output and error into files.
+// Starts argv in dir with three and four as its handles 3 and 4 (or, when
+// streams is set, as its standard input and output), standard input from
+// /dev/null and standard output and error into files otherwise.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, int three, int four,
-            int out, int err) {
+            int out, int err, bool streams = false) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -45,7 +47,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, int th
   if (pid > 0) return pid;
   int null = open("/dev/null", O_RDONLY);
   if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
-  if (dup2(three, 3) < 0 || dup2(four, 4) < 0) _exit(125);
+  if (streams && (dup2(three, 0) < 0 || dup2(four, 1) < 0)) _exit(125);
+  if (!streams && three >= 0 && (dup2(three, 3) < 0 || dup2(four, 4) < 0)) _exit(125);
   if (chdir(dir.c_str()) != 0) _exit(125);
   signal(SIGPIPE, SIG_DFL);
   execv(args[0], args.data());
@@ -74,16 +77,34 @@ std::vector<std::string> InteractorArgv(const std::vector<std::string>& extra) {
   return argv;
 }
 
-Peer::Peer(const std::vector<std::string>& argv, const std::string& dir) {
+Peer::Peer(const std::vector<std::string>& argv, const std::string& dir, PeerChannel channel) {
   // A peer that has gone makes Send fail instead of ending the test.
   signal(SIGPIPE, SIG_IGN);
+  int out = CreateFile(capture_.PathOf("peer.out"));
+  int err = CreateFile(capture_.PathOf("peer.err"));
+  if (channel == PeerChannel::Fifos) {
+    const std::string replies = capture_.PathOf("replies"), requests = capture_.PathOf("requests");
+    if (mkfifo(replies.c_str(), 0600) != 0 || mkfifo(requests.c_str(), 0600) != 0) {
+      throw std::runtime_error("mkfifo");
+    }
+    std::vector<std::string> with_fifos = argv;
+    with_fifos.push_back(replies);
+    with_fifos.push_back(requests);
+    pid_ = Spawn(with_fifos, dir, -1, -1, out, err);
+    close(out);
+    close(err);
+    // The order the peer opens them in, so that neither side waits forever.
+    send_ = open(replies.c_str(), O_WRONLY | O_CLOEXEC);
+    receive_ = open(requests.c_str(), O_RDONLY | O_CLOEXEC);
+    if (send_ < 0 || receive_ < 0) throw std::runtime_error("cannot open the peer's FIFOs");
+    return;
+  }
   int to_peer[2];
   int from_peer[2];
   HighPipe(to_peer);
   HighPipe(from_peer);
-  int out = CreateFile(capture_.PathOf("peer.out"));
-  int err = CreateFile(capture_.PathOf("peer.err"));
-  pid_ = Spawn(argv, dir, to_peer[0], from_peer[1], out, err);
+  pid_ = Spawn(argv, dir, to_peer[0], from_peer[1], out, err,
+               channel == PeerChannel::StandardStreams);
   for (int fd : {to_peer[0], from_peer[1], out, err}) close(fd);
   send_ = to_peer[1];
   receive_ = from_peer[0];

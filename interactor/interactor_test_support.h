@@ -22,11 +22,16 @@ struct Ended {
   std::string err;
 };
 
-// A program running in dir with the test's pipes as its handles 3 and 4:
-// 3 reads what Send writes, 4 writes what Line reads.
+// Where a peer finds its channel: handles 3 (what Send writes) and 4 (what
+// Line reads); two FIFOs named by its last two arguments, opened in that
+// order; or its standard input and output.
+enum class PeerChannel { Handles, Fifos, StandardStreams };
+
+// A program running in dir with the test's pipes as its channel.
 class Peer {
  public:
-  Peer(const std::vector<std::string>& argv, const std::string& dir);
+  Peer(const std::vector<std::string>& argv, const std::string& dir,
+       PeerChannel channel = PeerChannel::Handles);
   ~Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;

@@ -12,8 +12,8 @@
 
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
-#include "interactor/line_text.h"
-#include "interactor/protocol.h"
+#include "protocol/line_text.h"
+#include "protocol/protocol.h"
 #include "runtime/runtime.h"
 
 static const char Usage[] = "usage: interactor [--time-limit SECONDS] FROM TO";

@@ -7,8 +7,8 @@
 #include "grader/grader_private.h"
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
-#include "interactor/line_text.h"
-#include "interactor/protocol.h"
+#include "protocol/line_text.h"
+#include "protocol/protocol.h"
 #include "interactor/request_reader.h"
 #include "runtime/runtime.h"
 

@@ -2,8 +2,8 @@
 // parsed, with no trust in a single byte.
 #include "interactor/request_reader.h"
 
-#include "interactor/line_text.h"
-#include "interactor/protocol.h"
+#include "protocol/line_text.h"
+#include "protocol/protocol.h"
 
 using Protocol::Cursor;
 using Protocol::TakeCode;

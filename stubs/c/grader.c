@@ -126,9 +126,10 @@ static int IsExit(const char *line) { return strncmp(line, "exit ", 5) == 0; }
 static void Exit(char *line, int flush_stdio) {
   const char *at = line + 5;
   int32_t code = 0;
-  if (!ReadNumber(&at, &code)) Fail("a malformed final reply");
+  if (!ReadNumber(&at, &code) || code < 0 || code > 255) Fail("a malformed final reply");
   size_t length = 0;
   if (*at == ' ') {
+    if (at[1] == '\0') Fail("a malformed final reply");
     for (at++; at[0] != '\0'; at += 2) {
       int high = HexDigit(at[0]);
       int low = at[1] == '\0' ? -1 : HexDigit(at[1]);

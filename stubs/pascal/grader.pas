@@ -167,11 +167,13 @@ var
 begin
   at := 5;
   code := 0;
-  if not ReadNumber(at, code) then Fail('a malformed final reply');
+  if not ReadNumber(at, code) or (code < 0) or (code > 255) then
+    Fail('a malformed final reply');
   length := 0;
   if Line[at] = ' ' then
   begin
     Inc(at);
+    if Line[at] = #0 then Fail('a malformed final reply');
     while Line[at] <> #0 do
     begin
       high := HexDigit(Line[at]);

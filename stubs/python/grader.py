@@ -17,6 +17,7 @@ prints and the code it ends with.
 import atexit
 import builtins
 import os
+import re
 import sys
 
 # Where the channel is. The kit's judge gives it on file descriptors 3 and
@@ -87,18 +88,42 @@ def _send(request):
         _fail("the interactor closed the request channel")
 
 
+_decimal = re.compile(rb"-?[0-9]+").fullmatch
+_exit_line = re.compile(rb"exit (-?[0-9]+)(?: ((?:[0-9a-f]{2})+))?\n").fullmatch
+
+
+def _number(text):
+    """The decimal 32-bit integer that text is, or None."""
+    if _decimal(text) is None:
+        return None
+    try:
+        value = int(text)
+    except ValueError:  # more digits than Python converts
+        return None
+    return value if -2**31 <= value < 2**31 else None
+
+
+def _final_reply(line):
+    """(CODE, the bytes of HEX) of an exit line, or None."""
+    match = _exit_line(line)
+    if match is None:
+        return None
+    code = _number(match.group(1))
+    if code is None or not 0 <= code <= 255:
+        return None
+    return code, bytes.fromhex(match.group(2).decode("ascii")) if match.group(2) else b""
+
+
 def _exit(line):
     """The final reply: the bytes of HEX go to standard output after whatever
     the script wrote itself, and the process ends with CODE. When the reply
     lets the script's own run-time stop stand (its code, no bytes), the
     script prints its stop message, as a program linked with the grader
     does."""
-    fields = line.split()
-    try:
-        code = int(fields[1])
-        message = bytes.fromhex(fields[2].decode("ascii")) if len(fields) > 2 else b""
-    except (IndexError, ValueError):
+    final = _final_reply(line)
+    if final is None:
         _fail("a malformed final reply")
+    code, message = final
     if not message and code == _FATAL_ERROR_CODE:
         message = _stop_message
     for stream in (sys.stdout, sys.stderr):
@@ -129,10 +154,10 @@ def init():
     """Returns the number of suspects."""
     _send(b"init\n")
     line = _receive()
-    try:
-        return int(line)
-    except ValueError:
+    n = _number(line[:-1])
+    if n is None:
         _unexpected(line)
+    return n
 
 
 # The replies to test, each with the answer it stands for: a query then

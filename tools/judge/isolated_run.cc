@@ -14,7 +14,7 @@ namespace judge {
 
 namespace {
 
-// The interactor's exit codes (interactor/protocol.h): the solution's side
+// The interactor's exit codes (protocol/protocol.h): the solution's side
 // failed, or sent nothing at all.
 constexpr int SolutionFailedExit = 99;
 constexpr int SolutionSilentExit = 98;

@@ -34,7 +34,7 @@
 #include "grader/rules.h"
 #include "interactor/channel.h"
 #include "interactor/interactor.h"
-#include "interactor/protocol.h"
+#include "protocol/protocol.h"
 #include "runtime/platform_memory.h"
 #include "runtime/runtime.h"
 #include "tools/export/adaptors/verdict_text.h"

@@ -26,7 +26,7 @@
 #include "grader/input_reader.h"
 #include "grader/rules.h"
 #include "interactor/interactor.h"
-#include "interactor/protocol.h"
+#include "protocol/protocol.h"
 #include "runtime/runtime.h"
 #include "tools/export/adaptors/verdict_text.h"
 

@@ -19,26 +19,23 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "grader.h"
+#include "protocol/reply_text.h"
 
 namespace {
 
 int Replies = -1;   // read
 int Requests = -1;  // write
 
-char Reply[1024];   // the longest final reply is far shorter
-size_t ReplyLength;
+char Line[Protocol::ReplyMax];  // the last reply, without its LF
+size_t LineLength;
 char Pending[4096];  // bytes read past the current reply
 size_t PendingStart, PendingEnd;
 
-constexpr int StubFailed = 99;  // the grader is missing or failed
-
 [[noreturn]] void GiveUp(const char* why) {
   std::fprintf(stderr, "grader stub: %s\n", why);
-  _exit(StubFailed);
+  _exit(Protocol::StubFailedExit);
 }
 
 // Where the channel is. In a contest package, as above. In the kit's own
@@ -80,18 +77,15 @@ void Send(const char* line, size_t length) {
   }
 }
 
-// Reads one reply line into Reply, without its LF.
+// Reads one reply line into Line, without its LF.
 void Receive() {
-  ReplyLength = 0;
+  LineLength = 0;
   for (;;) {
     while (PendingStart < PendingEnd) {
       char c = Pending[PendingStart++];
-      if (c == '\n') {
-        Reply[ReplyLength] = '\0';
-        return;
-      }
-      if (ReplyLength + 1 >= sizeof Reply) GiveUp("the grader's reply is too long");
-      Reply[ReplyLength++] = c;
+      if (c == '\n') return;
+      if (LineLength == sizeof Line) GiveUp("the grader's reply is too long");
+      Line[LineLength++] = c;
     }
     ssize_t n = read(Replies, Pending, sizeof Pending);
     if (n < 0 && errno == EINTR) continue;
@@ -101,73 +95,52 @@ void Receive() {
   }
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // "exit CODE [HEX]": writes the bytes and ends with CODE.
-[[noreturn]] void Finish() {
-  char* end = nullptr;
-  long code = std::strtol(Reply + 5, &end, 10);
-  if (end == Reply + 5) GiveUp("the grader's final reply is malformed");
-  char bytes[sizeof Reply / 2];
-  size_t count = 0;
-  const char* hex = *end == ' ' ? end + 1 : end;
-  for (; HexDigit(hex[0]) >= 0 && HexDigit(hex[1]) >= 0; hex += 2) {
-    bytes[count++] = static_cast<char>(HexDigit(hex[0]) * 16 + HexDigit(hex[1]));
-  }
-  for (size_t done = 0; done < count;) {
-    ssize_t n = write(1, bytes + done, count - done);
+[[noreturn]] void EndAsTold(const Protocol::Reply& reply) {
+  for (int32_t done = 0; done < reply.TextLength;) {
+    ssize_t n = write(1, reply.Text + done, static_cast<size_t>(reply.TextLength - done));
     if (n <= 0) break;
-    done += static_cast<size_t>(n);
+    done += static_cast<int32_t>(n);
   }
-  _exit(static_cast<int>(code & 0xFF));
+  _exit(reply.First);
 }
 
-// One request and its reply; a final reply ends the program here.
-void Call(const char* line, size_t length) {
+// One request and its reply of the expected kind; an exit reply ends the
+// program here.
+Protocol::Reply Ask(const char* line, size_t length, Protocol::ReplyKind expected) {
   Send(line, length);
   Receive();
-  if (std::strncmp(Reply, "exit ", 5) == 0) Finish();
-}
-
-int32_t ReadNumber(const char*& p) {
-  char* end = nullptr;
-  long value = std::strtol(p, &end, 10);
-  if (end == p) GiveUp("the grader's reply is malformed");
-  p = end;
-  return static_cast<int32_t>(value);
+  Protocol::Reply reply;
+  if (!Protocol::ParseReply(reinterpret_cast<const uint8_t*>(Line), static_cast<int32_t>(LineLength),
+                            expected, reply)) {
+    GiveUp("the grader's reply is malformed");
+  }
+  if (reply.Kind == Protocol::ReplyExit) EndAsTold(reply);
+  return reply;
 }
 
 }  // namespace
 
-void Init(int32_t& N) {
-  Call("init\n", 5);
-  const char* p = Reply;
-  N = ReadNumber(p);
-}
+void Init(int32_t& N) { N = Ask("init\n", 5, Protocol::ReplyNumber).First; }
 
 void Test(int32_t i, int32_t j, int32_t& x, int32_t& y) {
   char line[40];
   int length = std::snprintf(line, sizeof line, "test %d %d\n", static_cast<int>(i), static_cast<int>(j));
-  Call(line, static_cast<size_t>(length));
-  const char* p = Reply;
-  x = ReadNumber(p);
-  y = ReadNumber(p);
+  Protocol::Reply reply = Ask(line, static_cast<size_t>(length), Protocol::ReplyPair);
+  x = reply.First;
+  y = reply.Second;
 }
 
 void Result(int32_t i) {
   char line[32];
   int length = std::snprintf(line, sizeof line, "result %d\n", static_cast<int>(i));
-  Call(line, static_cast<size_t>(length));
+  Ask(line, static_cast<size_t>(length), Protocol::ReplyOk);
 }
 
 void Stop(int16_t code) {
   char line[32];
   int length = std::snprintf(line, sizeof line, "end %d\n", static_cast<int>(code));
-  Call(line, static_cast<size_t>(length));
+  Ask(line, static_cast<size_t>(length), Protocol::ReplyExit);
   GiveUp("the grader did not end the run");
 }
 
