@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "grader/messages.h"
+#include "grader/rules.h"
 #include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/options.h"
@@ -43,8 +45,8 @@ fs::path Existing(const fs::path& path) {
 }
 
 struct LinkedRun {
-  std::string result;  // the first line of "Result.Txt"
-  std::string log;     // "Output.Txt"
+  std::string result;  // the first line of the verdict file
+  std::string log;
 };
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
@@ -52,12 +54,12 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 LinkedRun RunLinked(const fs::path& program, const judge::TestCase& test) {
   std::string folder = (fs::temp_directory_path() / "judge-export-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  judge::WriteFileWhole(folder + "/Input.Txt", test.bytes);
+  judge::WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
   static const std::atomic<bool> never{false};
   judge::ChildRun child = judge::RunChild(program.string(), folder, LinkedRunLimits, never);
   LinkedRun run;
-  run.result = FirstLine(judge::ReadWholeFile(folder + "/Result.Txt").value_or(""));
-  run.log = judge::ReadWholeFile(folder + "/Output.Txt").value_or("");
+  run.result = FirstLine(judge::ReadWholeFile(folder + "/" + Grader::ResultFileName).value_or(""));
+  run.log = judge::ReadWholeFile(folder + "/" + Grader::LogFileName).value_or("");
   std::error_code error;
   fs::remove_all(folder, error);
   if (!child.started) throw std::runtime_error("cannot run " + program.string() + ": " + child.error);
@@ -227,9 +229,9 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   for (judge::TestCase& test : tests) {
     LinkedRun run = RunLinked(kit.suspects_linear, test);
     linear_logs.push_back(run.log);
-    Record(linear, run.result == "Test is passed!" ? Verdict::Accepted : Verdict::WrongAnswer);
+    Record(linear, run.result == Grader::MsgPassed ? Verdict::Accepted : Verdict::WrongAnswer);
     run = RunLinked(kit.suspects, test);
-    Record(reference, run.result == "Test is passed!" ? Verdict::Accepted : Verdict::WrongAnswer);
+    Record(reference, run.result == Grader::MsgPassed ? Verdict::Accepted : Verdict::WrongAnswer);
     Record(names_honest, Verdict::WrongAnswer);
     int robbers = test.size.robbers.value_or(0);
     content.tests.push_back({std::move(test), robbers});

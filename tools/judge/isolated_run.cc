@@ -8,16 +8,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "protocol/protocol.h"
 #include "tools/judge/files.h"
 
 namespace judge {
 
 namespace {
 
-// The interactor's exit codes (protocol/protocol.h): the solution's side
-// failed, or sent nothing at all.
-constexpr int SolutionFailedExit = 99;
-constexpr int SolutionSilentExit = 98;
 // What it says on standard error when the solution ended with "stop CODE".
 constexpr const char* StopSaid = "interactor: the solution stopped: run-time error ";
 // How long the interactor may take to end after the solution has.
@@ -152,13 +149,13 @@ std::string UnprintedStop(const ChildRun& solution, const std::string& folder) {
 std::string InteractorMessage(const ChildRun& interactor, const ChildRun& solution,
                               const std::string& folder) {
   if (interactor.exit_code == 0) return UnprintedStop(solution, folder);
-  if (interactor.exit_code == SolutionSilentExit) {
+  if (interactor.exit_code == Protocol::SolutionSilentExit) {
     return "the solution said nothing on its channel (was it linked with grader instead of "
            "grader_stub?)";
   }
   std::string said = FirstLine(ReadWholeFile(folder + "/interactor.stderr").value_or(""));
   if (said.starts_with("interactor: ")) said = said.substr(12);
-  if (interactor.exit_code == SolutionFailedExit) {
+  if (interactor.exit_code == Protocol::SolutionFailedExit) {
     return said.empty() ? "the solution's side failed" : said;
   }
   std::string stop = FirstLine(ReadWholeFile(folder + "/interactor.stdout").value_or(""));

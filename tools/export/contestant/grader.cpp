@@ -81,7 +81,9 @@ int32_t Says(int32_t from, int32_t about) {
 void ReadTest(FILE* test) {
   int value = 0;
   if (std::fscanf(test, "%d", &value) != 1 || !IsSuspectCount(value)) {
-    BadTest("N must come first, 1 to 10000");
+    char why[64];
+    std::snprintf(why, sizeof why, "N must come first, 1 to %d", static_cast<int>(MaxSuspects));
+    BadTest(why);
   }
   N = value;
   int32_t robbers = 0;
