@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <pwd.h>
@@ -90,6 +91,15 @@ std::string ReadFileBytes(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+std::function<bool(int, const std::string&, const std::string&)> SignalOnceShown(int signal,
+                                                                                 const std::string& text) {
+  auto sent = std::make_shared<bool>(false);
+  return [=](int pid, const std::string& out, const std::string&) {
+    if (!*sent && out.find(text) != std::string::npos) *sent = kill(pid, signal) == 0;
+    return false;
+  };
 }
 
 std::string Cp1251(const std::string& utf8) {

@@ -65,6 +65,12 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::string& dir,
                      const RunOptions& options = {});
 
+// A hold_stdin_until that sends the program `signal` once, when its
+// standard output first shows `text` (a sign of progress), and never
+// ends its input.
+std::function<bool(int, const std::string&, const std::string&)> SignalOnceShown(int signal,
+                                                                                 const std::string& text);
+
 // Whether the tests run as root.
 bool IsRoot();
 

@@ -288,11 +288,7 @@ TEST_F(Judge, AnInterruptReportsTheTestsThatFinished) {
     options.env = {"TMPDIR=" + TempDir()};
     options.on_terminal = true;
     options.timeout_ms = 20000;
-    bool sent = false;
-    options.hold_stdin_until = [&](int pid, const std::string& out, const std::string&) {
-      if (!sent && out.find("2 of 3 tests done") != std::string::npos) sent = kill(pid, signal) == 0;
-      return false;
-    };
+    options.hold_stdin_until = kit_testing::SignalOnceShown(signal, "2 of 3 tests done");
     kit_testing::RunResult run = kit_testing::RunProgram("/bin/sh", dir_.path(), options);
     EXPECT_EQ(run.exit_code, 128 + signal) << run.out;
     ExpectHas(run.out, "judge: 1 of 3 tests done, 0 failed, 0:0");
