@@ -109,6 +109,7 @@ std::vector<PackagedSolution> TaskSolutions(const std::string& task, const KitFi
   options.wall_limit_s = 10 * limits.time_limit_s + 10;
   options.isolate = true;
   judge::TaskResults results = judge::JudgeTaskFolder(options);
+  if (!results.interrupted_by.empty()) return {};  // the caller ends with the signal
   std::vector<PackagedSolution> packaged;
   std::set<std::string> cms_names, kattis_names;
   for (const judge::SolutionResult& result : results.solutions) {

@@ -34,7 +34,7 @@ const CellStyle CellStyles[] = {
     {'R', "error", "#d64545", "#ffffff", "run-time error or no verdict"},
     {'B', "bad", "#d9d9d9", "#404040", "bad test"},
     {'C', "compile", "#a9dcea", "#0d4a5c", "not run: compile error"},
-    {'-', "skipped", "#f2f2f2", "#808080", "skipped"},
+    {'-', "skipped", "#f2f2f2", "#808080", "not run: skipped, or the judging was interrupted"},
 };
 
 const CellStyle& StyleOf(char cell) {
@@ -64,7 +64,8 @@ td.cell { width: 18px; text-align: center; font: bold 13px "DejaVu Sans Mono", m
 td.cached { outline: 1px dashed #777; outline-offset: -3px; }
 td.time { text-align: right; padding-left: 12px; font-variant-numeric: tabular-nums; }
 td.mark { padding-left: 12px; font-weight: bold; }
-td.yes { color: #135c2a; } td.no { color: #b00020; }
+td.yes { color: #135c2a; } td.no { color: #b00020; } td.unknown { color: #808080; }
+p.interrupted { background: #fff3cd; border-left: 4px solid #b58100; padding: 6px 10px; margin: 8px 0; }
 ul.legend { list-style: none; padding: 0; margin: 10px 0; display: flex; flex-wrap: wrap; gap: 6px 18px; }
 span.swatch { display: inline-block; width: 14px; height: 14px; vertical-align: -2px; margin-right: 5px;
               font: bold 11px/14px "DejaVu Sans Mono", monospace; text-align: center; }
@@ -150,10 +151,16 @@ std::vector<int> TestSizes(const TaskResults& results) {
   return std::vector<int>(results.tests.size(), 0);
 }
 
-bool RowMatches(const SolutionResult& r, bool folder_rules) {
-  if (folder_rules) return CheckRule(r).matches;
-  return r.build.ok && std::none_of(r.tests.begin(), r.tests.end(), Failed);
+// Whether the row matches its folder's rule (or passed every test);
+// none while a row not judged whole breaks nothing yet.
+std::optional<bool> RowMatches(const SolutionResult& r, bool folder_rules) {
+  if (!folder_rules) return r.build.ok && std::none_of(r.tests.begin(), r.tests.end(), Failed);
+  RuleCheck check = CheckRule(r);
+  if (!check.known) return std::nullopt;
+  return check.matches;
 }
+
+const char* const NotRunTitle = ": not run, the judging was interrupted";
 
 std::string MatrixHtml(const HtmlInput& input) {
   const TaskResults& results = *input.results;
@@ -168,19 +175,25 @@ std::string MatrixHtml(const HtmlInput& input) {
   html += "</th></tr></thead>\n<tbody>\n";
   for (const SolutionResult& r : results.solutions) {
     html += "<tr class=\"solution\"><th class=\"name\">" + Escaped(ShownLine(r.solution.name)) + "</th>";
-    double most = 0;
+    std::optional<double> most;
     for (size_t k = 0; k < results.tests.size(); k++) {
+      if (!r.build_finished || (r.build.ok && !Finished(r, k))) {
+        html += CellHtml(NotRunCell, results.tests[k] + NotRunTitle, false);
+        continue;
+      }
       if (!r.build.ok || k >= r.tests.size()) {
         html += CellHtml(NotBuiltCell, results.tests[k] + ": not run, the build failed", false);
         continue;
       }
       const TestReport& t = r.tests[k];
-      most = std::max(most, t.cpu_ms);
+      most = std::max(most.value_or(0), t.cpu_ms);
       html += CellHtml(CellOf(t), CellTitle(results.tests[k], t), t.cached);
     }
-    bool matches = RowMatches(r, input.folder_rules);
-    html += "<td class=\"time\">" + (r.build.ok && !r.tests.empty() ? Fixed(most, 1) : "-") + "</td>";
-    html += std::string("<td class=\"mark ") + (matches ? "yes\">yes" : "no\">NO") + "</td></tr>\n";
+    std::optional<bool> matches = RowMatches(r, input.folder_rules);
+    html += "<td class=\"time\">" + (most ? Fixed(*most, 1) : "-") + "</td>";
+    html += std::string("<td class=\"mark ") +
+            (!matches ? "unknown\" title=\"not known: not every test ran\">-" : *matches ? "yes\">yes" : "no\">NO") +
+            "</td></tr>\n";
   }
   html += "</tbody></table>\n<ul class=\"legend\">";
   for (const CellStyle& style : CellStyles) {
@@ -202,7 +215,7 @@ std::string BreakingHtml(const HtmlInput& input) {
   const TaskResults& results = *input.results;
   std::string html;
   for (const SolutionResult& r : results.solutions) {
-    if (RowMatches(r, input.folder_rules)) continue;
+    if (RowMatches(r, input.folder_rules).value_or(true)) continue;
     html += "<h3>" + Escaped(ShownLine(r.solution.name));
     if (input.folder_rules) html += " <small>(" + Escaped(RuleText(r.solution.expected)) + ")</small>";
     html += "</h3>\n";
@@ -418,7 +431,7 @@ std::vector<Series> SeriesOf(const TaskResults& results,
     for (size_t k = 0; k < r.tests.size(); k++) {
       const TestReport& t = r.tests[k];
       std::optional<double> value = measure(t);
-      if (!Ran(t) || !value) continue;
+      if (!Finished(r, k) || !Ran(t) || !value) continue;
       s.points.push_back({static_cast<double>(t.size.n), *value,
                           s.name + "\n" + ShownLine(results.tests[k]) + " (N = " +
                               std::to_string(t.size.n) + "): " + Short(*value) + unit + ", " +
@@ -476,9 +489,10 @@ std::string PlotsHtml(const TaskResults& results) {
 std::string CachedLine(const TaskResults& results) {
   size_t cached = 0, total = 0;
   for (const SolutionResult& r : results.solutions) {
-    for (const TestReport& t : r.tests) {
+    for (size_t k = 0; k < r.tests.size(); k++) {
+      if (!Finished(r, k)) continue;
       total++;
-      cached += t.cached ? 1 : 0;
+      cached += r.tests[k].cached ? 1 : 0;
     }
   }
   if (cached == 0) return "";
@@ -505,6 +519,10 @@ std::string HtmlPage(const HtmlInput& input) {
   html += "<p class=\"meta\">Limits: " + LimitsText(results.limits) + ". Mode: " + Escaped(input.mode) +
           ".</p>\n<p class=\"meta\">Suspects kit " + Escaped(KitVersion) + ", judged " +
           Escaped(input.date) + ".</p>\n";
+  if (!results.interrupted_by.empty()) {
+    html += "<p class=\"interrupted\">Interrupted by " + Escaped(results.interrupted_by) +
+            ": the cells marked - were not run, and a row they leave undecided has no mark.</p>\n";
+  }
   html += "<p class=\"summary\">" + Escaped(input.summary) + "</p>\n" + CachedLine(results);
   html += "<h2>Results</h2>\n" + MatrixHtml(input) + BreakingHtml(input) + PlotsHtml(results);
   return html + "</body>\n</html>\n";

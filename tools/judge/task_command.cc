@@ -68,8 +68,13 @@ const char* const TaskHelpText =
     "                        (default: a scratch folder, removed at the end)\n"
     "  -h, --help            this text\n"
     "\n"
+    "Ctrl-C (or another ending signal) kills the runs and prints the matrix of\n"
+    "what finished, the runs not made shown as -; the JSON and the page are\n"
+    "written too, marked as not complete. A second one ends it at once.\n"
+    "\n"
     "Exit status: 0 when every solution matches its folder's rule, 1 when one\n"
-    "does not, 2 for a usage or set-up error (nothing is run then).\n";
+    "does not, 2 for a usage or set-up error (nothing is run then), 128 + the\n"
+    "signal's number when a signal ended it.\n";
 
 namespace {
 
@@ -195,11 +200,16 @@ void BuildAll(TaskRun& run) {
   std::string stubs = KitShared("stubs");
   std::mutex mutex;
   std::string problem;  // the first sandbox that could not be made
+  for (size_t i = 0; i < count; i++) {
+    run.results.solutions[i].solution = run.task.solutions[i];
+    run.results.solutions[i].build_finished = false;  // until it has
+  }
   Progress progress(count, "builds");
   RunJobs(count, JobCount(run.options), [&](size_t i) {
     SolutionResult& result = run.results.solutions[i];
-    result.solution = run.task.solutions[i];
     result.build = BuildCached(run.cache.get(), result.solution, i, run.build_folder, stubs, StopRequested);
+    if (StopRequested) return;  // the interrupt may have killed the compiler
+    result.build_finished = true;
     progress.Done(!result.build.ok, result.build.ok ? "" : ShownLine(result.solution.name) + ": compile error");
     if (!result.build.ok) return;
     try {
@@ -221,7 +231,9 @@ void JudgeMatrix(TaskRun& run) {
   for (size_t i = 0; i < run.results.solutions.size(); i++) {
     if (!run.sessions[i]) continue;
     rows.push_back(i);
-    run.results.solutions[i].tests.resize(run.task.tests.size());
+    SolutionResult& result = run.results.solutions[i];
+    for (const TestCase& test : run.task.tests) result.tests.push_back(SkippedTest(test, "not run"));
+    result.finished.assign(run.task.tests.size(), 0);
   }
   // Row by row: the largest tests of different rows, which talk the most
   // with the interactor, then seldom run beside each other or beside a
@@ -244,10 +256,12 @@ void JudgeMatrix(TaskRun& run) {
   RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
     size_t row = pairs[job].row, test = pairs[job].test;
     TestReport report = JudgeCached(run.cache.get(), *run.sessions[row], keys[row], run.task.tests[test]);
-    const SolutionResult& result = run.results.solutions[row];
+    if (StopRequested) return;  // a run the interrupt killed did not finish
+    SolutionResult& result = run.results.solutions[row];
     bool breaks = !CellAllowed(result.solution.expected, CellOf(report));
     progress.Done(breaks, breaks ? ShownLine(result.solution.name) + ", " + FailureLine(report) : "");
-    run.results.solutions[row].tests[test] = std::move(report);
+    result.tests[test] = std::move(report);
+    result.finished[test] = 1;
   });
   progress.Clear();
 }
@@ -267,7 +281,13 @@ TaskResults JudgeTaskFolder(const Options& options, const std::string& build_dir
   BuildAll(run);
   if (!StopRequested) JudgeMatrix(run);
   ReapAllOrphans();
-  if (run.cache && !StopRequested) run.cache->Tidy();
+  // Read once: a signal from now on asks nothing more (a second one ends
+  // the judge). An interrupted run prunes nothing: it did not reach all.
+  if (StopRequested) {
+    run.results.interrupted_by = SignalAbbreviation(StopSignal);
+  } else if (run.cache) {
+    run.cache->Tidy();
+  }
   return run.results;
 }
 
@@ -286,10 +306,7 @@ int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folde
     std::fprintf(stderr, "judge task: %s\n", error.what());
     return 2;
   }
-  if (StopRequested) {
-    std::fprintf(stderr, "judge task: interrupted by %s\n", SignalAbbreviation(StopSignal).c_str());
-    return 128 + StopSignal;
-  }
+  const bool interrupted = !results.interrupted_by.empty();
   std::fputs(MatrixText(results, ColourWanted()).c_str(), stdout);
   std::fflush(stdout);
   try {
@@ -297,7 +314,11 @@ int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folde
     if (options.html_file) WriteFileWhole(*options.html_file, TaskHtml(results));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "judge task: %s\n", error.what());
-    return 2;
+    return interrupted ? 128 + StopSignal : 2;
+  }
+  if (interrupted) {
+    std::fprintf(stderr, "judge task: interrupted by %s\n", results.interrupted_by.c_str());
+    return 128 + StopSignal;
   }
   return AllAsExpected(results) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "tools/judge/report.h"
 #include "tools/judge/shown_text.h"
@@ -16,18 +17,21 @@ constexpr size_t GroupSize = 10;
 constexpr size_t MaxNameWidth = 48;
 constexpr size_t TimeWidth = 10;  // "max CPU ms", its header
 constexpr size_t MarkWidth = 7;   // "matches", its header
+constexpr size_t CacheMarkAt = 5;  // a row's cache mark, past the start of its mark
 constexpr size_t MaxBreakingShown = 10;
 
 const char* const Legend =
     ". passed  W not passed  T time limit  M memory limit  R run-time error or no verdict\n"
     "B bad test  C not run: compile error\n";
+const char* const InterruptedLegend =
+    "- not run: the judging was interrupted; a mark - : not known, as not every test ran\n";
 
 struct CellColour {
   char cell;
   const char* code;
 };
 const CellColour CellColours[] = {
-    {'.', "32"}, {'W', "31"}, {'T', "33"}, {'M', "35"}, {'R', "31;1"}, {'B', "2"}, {'C', "36"},
+    {'.', "32"}, {'W', "31"}, {'T', "33"}, {'M', "35"}, {'R', "31;1"}, {'B', "2"}, {'C', "36"}, {'-', "2"},
 };
 
 std::string Painted(const std::string& text, const char* code, bool colour) {
@@ -74,24 +78,34 @@ std::string Fixed(double value, int decimals) {
 // "*" when every result of the row was read from the judge's cache, "+"
 // when some were, else "".
 std::string CacheMarkOf(const SolutionResult& result) {
-  size_t cached = std::count_if(result.tests.begin(), result.tests.end(),
-                                [](const TestReport& r) { return r.cached; });
+  size_t cached = 0;
+  for (size_t k = 0; k < result.tests.size(); k++) cached += Finished(result, k) && result.tests[k].cached;
   if (cached == 0) return "";
   return cached == result.tests.size() ? CachedMark : "+";
 }
 
 std::vector<char> CellsOf(const SolutionResult& result, size_t tests) {
+  if (!result.build_finished) return std::vector<char>(tests, NotRunCell);
   if (!result.build.ok) return std::vector<char>(tests, NotBuiltCell);
   std::vector<char> cells;
-  for (const TestReport& r : result.tests) cells.push_back(CellOf(r));
+  for (size_t k = 0; k < result.tests.size(); k++) {
+    cells.push_back(Finished(result, k) ? CellOf(result.tests[k]) : NotRunCell);
+  }
   return cells;
 }
 
 std::string LargestTime(const SolutionResult& result) {
-  if (!result.build.ok || result.tests.empty()) return "-";
-  double most = 0;
-  for (const TestReport& r : result.tests) most = std::max(most, r.cpu_ms);
-  return Fixed(most, 1);
+  std::optional<double> most;
+  for (size_t k = 0; k < result.tests.size(); k++) {
+    if (Finished(result, k)) most = std::max(most.value_or(0), result.tests[k].cpu_ms);
+  }
+  return most ? Fixed(*most, 1) : "-";
+}
+
+// "yes", "NO", or "-" while a row not judged whole breaks nothing yet.
+std::string MarkOf(const RuleCheck& check, bool colour) {
+  if (!check.known) return "-";
+  return Painted(check.matches ? "yes" : "NO", check.matches ? "32" : "31;1", colour);
 }
 
 // The tests of one line of cells: whole groups, as many as fit.
@@ -165,24 +179,53 @@ std::string JsonTest(const TestReport& r) {
 }
 
 std::string JsonSolution(const SolutionResult& result) {
+  RuleCheck check = CheckRule(result);
   const TaskSolution& s = result.solution;
   std::string json = "{\"name\": " + JsonStringOf(s.name);
   json += ", \"expected\": " + JsonStringOf(ExpectationFolder(s.expected));
   json += ", \"language\": " + JsonStringOf(LanguageName(s.language));
-  json += ", \"compile\": {\"ok\": " + std::string(result.build.ok ? "true" : "false") +
-          ", \"message\": " + JsonStringOf(result.build.message) +
-          ", \"cached\": " + (result.build.cached ? "true" : "false") + "}";
-  json += ", \"matches\": " + std::string(CheckRule(result).matches ? "true" : "false");
+  if (!result.build_finished) {
+    json += ", \"compile\": null";
+  } else {
+    json += ", \"compile\": {\"ok\": " + std::string(result.build.ok ? "true" : "false") +
+            ", \"message\": " + JsonStringOf(result.build.message) +
+            ", \"cached\": " + (result.build.cached ? "true" : "false") + "}";
+  }
+  json += ", \"matches\": " + std::string(!check.known ? "null" : check.matches ? "true" : "false");
   json += ",\n   \"tests\": [";
+  bool first = true;
   for (size_t k = 0; k < result.tests.size(); k++) {
-    json += (k == 0 ? "\n    " : ",\n    ") + JsonTest(result.tests[k]);
+    if (!Finished(result, k)) continue;  // not run: left out
+    json += (first ? "\n    " : ",\n    ") + JsonTest(result.tests[k]);
+    first = false;
   }
   return json + "]}";
 }
 
-int AsExpectedCount(const TaskResults& results) {
-  return static_cast<int>(std::count_if(results.solutions.begin(), results.solutions.end(),
-                                        [](const SolutionResult& r) { return CheckRule(r).matches; }));
+// The solutions as expected, not, and not known (a run interrupted).
+struct RowCounts {
+  int total = 0, as_expected = 0, not_as_expected = 0, not_known = 0;
+};
+RowCounts CountRows(const TaskResults& results) {
+  RowCounts counts;
+  for (const SolutionResult& r : results.solutions) {
+    RuleCheck check = CheckRule(r);
+    counts.total++;
+    (!check.known ? counts.not_known : check.matches ? counts.as_expected : counts.not_as_expected)++;
+  }
+  return counts;
+}
+
+// "after 5 of 8 runs": the runs of the rows that built or whose build
+// was cut short.
+std::string RunsDoneText(const TaskResults& results) {
+  size_t done = 0, planned = 0;
+  for (const SolutionResult& r : results.solutions) {
+    if (r.build_finished && !r.build.ok) continue;
+    planned += results.tests.size();
+    for (size_t k = 0; k < r.tests.size(); k++) done += Finished(r, k);
+  }
+  return "after " + std::to_string(done) + " of " + std::to_string(planned) + " runs";
 }
 
 }  // namespace
@@ -206,21 +249,22 @@ std::string MatrixText(const TaskResults& results, bool colour) {
                      "max CPU ms  matches\n";
   for (const SolutionResult& r : results.solutions) {
     std::vector<char> cells = CellsOf(r, count);
-    bool matches = CheckRule(r).matches;
+    RuleCheck check = CheckRule(r);
     std::string time = LargestTime(r);
-    std::string mark = Painted(matches ? "yes" : "NO", matches ? "32" : "31;1", colour);
+    std::string mark = MarkOf(check, colour);
     text += Padded(ShownName(r.solution.name), name_width) + "  " +
             CellLine(cells, 0, first_line, colour) +
             std::string(cells_width - CellLineWidth(0, first_line), ' ') + "  " +
             std::string(TimeWidth - std::min(TimeWidth, time.size()), ' ') + time + "  " + mark;
     std::string cache_mark = CacheMarkOf(r);
-    text += cache_mark.empty() ? "\n" : std::string(matches ? 2 : 3, ' ') + cache_mark + "\n";
+    text += cache_mark.empty() ? "\n" : std::string(CacheMarkAt - Width(MarkOf(check, false)), ' ') + cache_mark + "\n";
     for (size_t from = first_line; from < count; from += per_line) {
       size_t to = std::min(count, from + per_line);
       text += std::string(name_width + 2, ' ') + CellLine(cells, from, to, colour) + "\n";
     }
   }
   text += "\n" + std::string(Legend);
+  if (!results.interrupted_by.empty()) text += InterruptedLegend;
   if (std::any_of(results.solutions.begin(), results.solutions.end(),
                   [](const SolutionResult& r) { return !CacheMarkOf(r).empty(); })) {
     text += std::string(CachedLegend) + "+ some of the row's results read from the cache\n";
@@ -228,7 +272,7 @@ std::string MatrixText(const TaskResults& results, bool colour) {
   bool first = true;
   for (const SolutionResult& r : results.solutions) {
     RuleCheck check = CheckRule(r);
-    if (check.matches) continue;
+    if (check.matches || !check.known) continue;
     text += (first ? "\n" : "") + BreakingText(r, check, results);
     first = false;
   }
@@ -236,29 +280,33 @@ std::string MatrixText(const TaskResults& results, bool colour) {
 }
 
 std::string TaskSummaryLine(const TaskResults& results) {
-  int total = static_cast<int>(results.solutions.size());
-  int expected = AsExpectedCount(results);
-  return std::to_string(total) + (total == 1 ? " solution: " : " solutions: ") +
-         std::to_string(expected) + " as expected, " + std::to_string(total - expected) + " not\n";
+  RowCounts counts = CountRows(results);
+  std::string line = std::to_string(counts.total) + (counts.total == 1 ? " solution: " : " solutions: ") +
+                     std::to_string(counts.as_expected) + " as expected, " +
+                     std::to_string(counts.not_as_expected) + " not";
+  if (results.interrupted_by.empty()) return line + "\n";
+  return "interrupted by " + results.interrupted_by + " " + RunsDoneText(results) + ": " + line + ", " +
+         std::to_string(counts.not_known) + " not known\n";
 }
 
 bool AllAsExpected(const TaskResults& results) {
-  return AsExpectedCount(results) == static_cast<int>(results.solutions.size());
+  return CountRows(results).as_expected == static_cast<int>(results.solutions.size());
 }
 
 std::string TaskJsonText(const TaskResults& results) {
-  int total = static_cast<int>(results.solutions.size());
-  int expected = AsExpectedCount(results);
+  RowCounts counts = CountRows(results);
   std::string json = "{\"task\": " + JsonStringOf(results.task) + ", \"limits\": {\"time_s\": " +
                      JsonNumber(results.limits.time_s) + ", \"wall_s\": " +
                      JsonNumber(results.limits.wall_s) + ", \"memory_mib\": " +
-                     std::to_string(results.limits.memory_kib / 1024) + "},\n \"solutions\": [";
+                     std::to_string(results.limits.memory_kib / 1024) + "}, \"complete\": " +
+                     (results.interrupted_by.empty() ? "true" : "false") + ",\n \"solutions\": [";
   for (size_t k = 0; k < results.solutions.size(); k++) {
     json += (k == 0 ? "\n  " : ",\n  ") + JsonSolution(results.solutions[k]);
   }
-  json += "],\n \"summary\": {\"solutions\": " + std::to_string(total) +
-          ", \"as_expected\": " + std::to_string(expected) +
-          ", \"not_as_expected\": " + std::to_string(total - expected) + "}}\n";
+  json += "],\n \"summary\": {\"solutions\": " + std::to_string(counts.total) +
+          ", \"as_expected\": " + std::to_string(counts.as_expected) +
+          ", \"not_as_expected\": " + std::to_string(counts.not_as_expected) +
+          ", \"not_known\": " + std::to_string(counts.not_known) + "}}\n";
   return json;
 }
 

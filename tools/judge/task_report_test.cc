@@ -75,6 +75,35 @@ TEST(TaskRules, NameTheTestsThatBreakARule) {
   EXPECT_EQ(check.missing, "no test hit the time limit");
 }
 
+// '-': a run an interrupt cut short, or never started.
+TEST(TaskRules, KnowAnUnfinishedRowOnlyWhenItBreaksItsRule) {
+  const struct {
+    Expectation expected;
+    std::string cells;
+    bool known;
+  } cases[] = {
+      {Expectation::Accepted, "..-", false},
+      {Expectation::Accepted, "W.-", true},  // nothing takes back a break
+      {Expectation::WrongAnswer, "W.-", false},  // a later T would break it
+      {Expectation::WrongAnswer, "T--", true},
+      {Expectation::TimeLimitExceeded, "..-", false},  // the T may yet come
+      {Expectation::RunTimeError, "---", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(judge::ExpectationFolder(c.expected)) + " " + c.cells);
+    judge::SolutionResult row = Row(c.expected, c.cells);
+    for (char cell : c.cells) row.finished.push_back(cell != '-');
+    judge::RuleCheck check = judge::CheckRule(row);
+    EXPECT_EQ(check.known, c.known);
+    EXPECT_FALSE(check.matches);
+    EXPECT_EQ(check.missing, "") << "a row not judged whole may still get what it lacks";
+  }
+  judge::SolutionResult not_built = Row(Expectation::Accepted, "");
+  not_built.build.ok = false;
+  not_built.build_finished = false;
+  EXPECT_FALSE(judge::CheckRule(not_built).known) << "a build the interrupt cut short is no compile error";
+}
+
 TEST(TaskMatrix, WrapsItsCellsWithinTheWidth) {
   judge::TaskResults results;
   results.limits = {5, 256 * 1024};

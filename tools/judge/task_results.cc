@@ -56,18 +56,31 @@ bool CellAllowed(Expectation expectation, char cell) {
   return cell == '.' || cell == 'B' || std::string(RuleOf(expectation).allowed).find(cell) != std::string::npos;
 }
 
+bool Finished(const SolutionResult& result, size_t k) {
+  return k < result.finished.size() ? result.finished[k] != 0 : result.finished.empty();
+}
+
 RuleCheck CheckRule(const SolutionResult& result) {
   RuleCheck check;
-  if (!result.build.ok) return check;
+  check.known = result.build_finished;
+  if (!result.build_finished || !result.build.ok) return check;
   const FolderRule& rule = RuleOf(result.solution.expected);
   bool required_seen = rule.required == 0;
+  bool whole = true;
   for (size_t k = 0; k < result.tests.size(); k++) {
+    if (!Finished(result, k)) {
+      whole = false;
+      continue;
+    }
     char cell = CellOf(result.tests[k]);
     if (cell == rule.required) required_seen = true;
     if (!CellAllowed(rule.expectation, cell)) check.breaking.push_back(k);
   }
-  if (!required_seen) check.missing = rule.missing;
-  check.matches = required_seen && check.breaking.empty();
+  // A test not run may still bring the cell the row lacks, but none takes
+  // back a cell that breaks the rule.
+  check.known = whole || !check.breaking.empty();
+  if (!required_seen && whole) check.missing = rule.missing;
+  check.matches = whole && required_seen && check.breaking.empty();
   return check;
 }
 

@@ -4,6 +4,8 @@
 // names, the colours and an interrupt.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -110,7 +112,7 @@ TEST_F(Task, PassesWhenEverySolutionMatchesItsFolder) {
   ExpectHas(json, "{\"name\": \"01-n3-example\", \"verdict\": \"passed\", \"test_calls\": 3, ");
   ExpectHas(json, "\"language\": \"python\"");
   ExpectHas(json, "\"verdict\": \"time limit\"");
-  ExpectHas(json, "\"summary\": {\"solutions\": 4, \"as_expected\": 4, \"not_as_expected\": 0}}");
+  ExpectHas(json, "\"summary\": {\"solutions\": 4, \"as_expected\": 4, \"not_as_expected\": 0, \"not_known\": 0}}");
   kit_testing::RunOptions check;
   check.args = {"-m", "json.tool", dir_.PathOf("report.json")};
   EXPECT_EQ(kit_testing::RunProgram("/usr/bin/python3", dir_.path(), check).exit_code, 0)
@@ -310,18 +312,76 @@ TEST_F(Task, ColoursTheMatrixOnATerminalOnly) {
   ExpectHas(coloured.out, "\033[32myes\033[0m");
 }
 
-TEST_F(Task, AnInterruptEndsTheRunsAndWritesNoReport) {
-  WriteProgram("task/solutions/time_limit_exceeded/spins.py", SpinsInPython);
-  kit_testing::RunOptions options;
-  options.args = {"task", "--time-limit", "60", "--json", dir_.PathOf("report.json"), TaskDir()};
-  options.stdin_null = true;
-  options.env = {"TMPDIR=" + TempDir()};
-  options.interrupt_after_ms = 2000;
-  kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
-  EXPECT_EQ(run.exit_code, 130) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "judge task: interrupted by SIGINT\n");
-  EXPECT_FALSE(dir_.Exists("report.json"));
+// Names every suspect: not passed on every test but one of N = 5, where
+// it sleeps, far past the point where the test interrupts it and well
+// within the wall limit the test gives.
+const std::string NamesAllButSleepsOnN5 =
+    "import time\nimport grader\nn = grader.init()\nif n == 5:\n    time.sleep(20)\n"
+    "for i in range(1, n + 1):\n    grader.result(i)\n";
+
+// Interrupted once three runs are done at -j 1, the third row's first
+// run not yet started and the second row sleeping in its second: the
+// matrix shows what finished, a row whose runs so far break its rule as
+// not matching, one they leave open as not known, and the JSON and the
+// page say the run is not complete.
+TEST_F(Task, AnInterruptReportsTheRunsThatFinished) {
+  CopyKitSolution("accepted/suspects_linear.c", "accepted/linear.c");
+  WriteProgram("task/solutions/accepted/sleeps.py", NamesAllButSleepsOnN5);
+  WriteProgram("task/solutions/wrong_answer/sleeps.py", NamesAllButSleepsOnN5);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir_.PathOf("report.json"));
+    kit_testing::RunOptions options;
+    // Standard error on the terminal too, where the progress shows.
+    options.args = {"-c", "exec \"$0\" \"$@\" 2>&1", JUDGE_BIN, "task", "-j", "1", "--no-cache",
+                    "--wall-limit", "40", "--json", dir_.PathOf("report.json"),
+                    "--html", dir_.PathOf("report.html"), TaskDir()};
+    options.env = {"TMPDIR=" + TempDir(), "NO_COLOR=1"};
+    options.on_terminal = true;
+    options.timeout_ms = 60000;
+    options.hold_stdin_until = kit_testing::SignalOnceShown(signal, "3 of 6 runs done");
+    kit_testing::RunResult run = kit_testing::RunProgram("/bin/sh", dir_.path(), options);
+    EXPECT_EQ(run.exit_code, 128 + signal) << run.out;
+    std::string out;
+    for (char c : run.out) {
+      if (c != '\r') out += c;
+    }
+    std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    const struct {
+      std::string solution, cells, mark;
+    } rows[] = {
+        {"accepted/linear.c", " ..  ", "  yes"},
+        {"accepted/sleeps.py", " W-  ", "  NO"},
+        {"wrong_answer/sleeps.py", " --  ", "  -"},
+    };
+    for (const auto& row : rows) {
+      std::string line = RowOf(out, row.solution);
+      ExpectHas(line, row.cells);
+      EXPECT_TRUE(line.ends_with(row.mark)) << line;
+    }
+    ExpectHas(out, "\n- not run: the judging was interrupted; a mark - : not known");
+    ExpectHas(out, "\naccepted/sleeps.py (must pass every test):\n  1 01-n3-example  W not passed");
+    EXPECT_EQ(out.find("\nwrong_answer/sleeps.py ("), std::string::npos) << out;
+    ExpectHas(out, "\ninterrupted by " + name +
+                       " after 3 of 6 runs: 3 solutions: 1 as expected, 1 not, 1 not known\n");
+    EXPECT_TRUE(out.ends_with("judge task: interrupted by " + name + "\n")) << out;
+
+    std::string json = dir_.Read("report.json");
+    ExpectHas(json, "}, \"complete\": false,\n");
+    ExpectHas(json, "\"name\": \"accepted/sleeps.py\", \"expected\": \"accepted\", \"language\": \"python\", "
+                    "\"compile\": {\"ok\": true, \"message\": \"\", \"cached\": false}, \"matches\": false,\n"
+                    "   \"tests\": [\n    {\"name\": \"01-n3-example\", \"verdict\": \"not passed\"");
+    ExpectHas(json, "\"matches\": null,\n   \"tests\": []}");
+    EXPECT_EQ(json.find("\"02-n5\", \"verdict\": \"skipped\""), std::string::npos) << json;
+    ExpectHas(json, "\"summary\": {\"solutions\": 3, \"as_expected\": 1, \"not_as_expected\": 1, \"not_known\": 1}}");
+    kit_testing::RunOptions check;
+    check.args = {"-m", "json.tool", dir_.PathOf("report.json")};
+    EXPECT_EQ(kit_testing::RunProgram("/usr/bin/python3", dir_.path(), check).exit_code, 0)
+        << "not valid JSON: " << json;
+    std::string html = dir_.Read("report.html");
+    ExpectHas(html, "<p class=\"interrupted\">Interrupted by " + name + ": ");
+    ExpectHas(html, "02-n5: not run, the judging was interrupted");
+  }
 }
 
 TEST(TaskOnTheKitsTask, HasEverySolutionAsExpected) {
