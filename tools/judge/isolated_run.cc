@@ -52,6 +52,7 @@ class OneCpu {
 // A sandbox made for a run, with the interactor's ends of the channel.
 struct SandboxForRun {
   const IsolatedSetup* setup = nullptr;
+  unsigned long serial = 0;  // of its files: a setup made later at the same address has others
   MadeSandbox made;
   int requests = -1;  // the interactor reads the solution's requests here
   int replies = -1;   // and writes its replies here
@@ -68,6 +69,7 @@ struct SandboxForRun {
 SandboxForRun MakeSandboxFor(const IsolatedSetup& setup) {
   SandboxForRun made;
   made.setup = &setup;
+  made.serial = setup.sandbox.serial;
   int requests[2] = {-1, -1}, replies[2] = {-1, -1};
   if (pipe2(requests, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0) {
     for (int fd : {requests[0], requests[1], replies[0], replies[1]}) {
@@ -101,7 +103,7 @@ thread_local AheadSandbox Ahead;
 
 SandboxForRun SandboxFor(const IsolatedSetup& setup, const std::atomic<bool>& interrupted) {
   SandboxForRun made;
-  if (Ahead.next.setup == &setup && Ahead.next.made.bwrap > 0) {
+  if (Ahead.next.setup == &setup && Ahead.next.serial == setup.sandbox.serial && Ahead.next.made.bwrap > 0) {
     made = Ahead.next;
     Ahead.next = {};
   } else {

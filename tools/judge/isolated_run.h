@@ -27,7 +27,7 @@ struct IsolatedSetup {
   // take it from Kattis and DOMjudge.
   bool stdio_channel = false;
   // Each run's thread makes the sandbox of its next run while this one
-  // runs, for the setup at the same address: one that outlives the thread.
+  // runs, for the setup at the same address with the same files.
   bool make_ahead = false;
 };
 

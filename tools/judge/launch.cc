@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/judge/child_process.h"
+
 namespace judge {
 
 namespace {
@@ -113,13 +115,21 @@ pid_t Launch(const LaunchRequest& request, std::string& error) {
     return -1;
   }
   setup.report = report[1];
-  pid_t pid = fork();
-  if (pid == 0) ExecChild(setup);
-  int fork_errno = errno;
+  pid_t pid;
+  int fork_errno;
+  {
+    StartLock lock;  // marked before any sweep of orphans can take it for one
+    pid = fork();
+    if (pid == 0) ExecChild(setup);
+    fork_errno = errno;
+    if (pid > 0) MarkGroupRunning(pid);
+  }
   close(report[1]);
   int exec_errno = 0;
   if (pid > 0 && read(report[0], &exec_errno, sizeof exec_errno) == sizeof exec_errno) {
-    waitpid(pid, nullptr, 0);
+    int status = 0;
+    ChildRun ignored;
+    EndGroup(pid, status, ignored);
     pid = -1;
     fork_errno = exec_errno;
   }

@@ -30,7 +30,7 @@ struct LaunchRequest {
 
 // The process's pid; -1 and error set when it cannot be started
 // ("cannot run PROGRAM: No such file or directory"). It is killed when
-// the judge ends.
+// the judge ends. Its group counts as running until EndGroup reaps it.
 pid_t Launch(const LaunchRequest& request, std::string& error);
 
 }  // namespace judge

@@ -155,7 +155,7 @@ void EndGroup(pid_t leader, int& status, ChildRun& run) {
   }
   AddUsage(usage, run);
   std::lock_guard<std::mutex> lock(Mutex);
-  auto mark = Running.find(leader);  // none for a helper started by Launch
+  auto mark = Running.find(leader);
   if (mark != Running.end()) Running.erase(mark);
   SweepOrphans(run);
 }

@@ -459,6 +459,8 @@ SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::str
     RemoveSandboxFiles(files);
     throw;
   }
+  static std::atomic<unsigned long> prepared{0};
+  files.serial = ++prepared;
   files.limit_address_space = !BuiltWithAddressSanitizer(program);
   files.init = "/sandbox/sandbox_init";
   files.program = "/sandbox/" + name;

@@ -46,6 +46,7 @@ struct SandboxFiles {
   std::vector<std::string> env;  // NAME=VALUE set inside; nothing else is
   bool limit_address_space = true;  // false for a program that cannot start under one
   std::vector<std::string> hidden;  // folders of the system covered by an empty tmpfs
+  unsigned long serial = 0;  // one number for each PrepareSandboxFiles in the process
 };
 
 // Whether the sandbox shows this absolute path of the system.

@@ -264,7 +264,8 @@ TEST_F(Sandbox, PassesTheChannelAsDescriptors3And4AndNothingElse) {
 
 // A sandbox made ahead of its run: one never run never starts its
 // program, even though the judge's side of its word is closed; one run
-// later keeps all its processes on the CPU it is given.
+// later, after another run has ended and its orphans were swept, keeps
+// all its processes on the CPU it is given.
 TEST_F(Sandbox, StartsAMadeSandboxOnlyOnTheWordAndOnItsOneCpu) {
   int told[2];
   ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
@@ -283,6 +284,7 @@ TEST_F(Sandbox, StartsAMadeSandboxOnlyOnTheWordAndOnItsOneCpu) {
   while (!CPU_ISSET(cpu, &mine)) cpu++;
   judge::MadeSandbox made =
       judge::MakeSandbox(files_, limits_, {"-c", "nproc; sh -c nproc"}, judge::SandboxIo{});
+  EXPECT_TRUE(Sh("exit 0").started);
   judge::ChildRun run = judge::RunMadeSandbox(made, limits_, "", cpu, NotInterrupted);
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.out.Text(), "1\n1\n");
