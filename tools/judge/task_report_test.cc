@@ -125,4 +125,30 @@ TEST(TaskMatrix, WrapsItsCellsWithinTheWidth) {
   EXPECT_NE(text.find("accepted/" + std::string(36, 'a') + "..."), std::string::npos) << text;
 }
 
+// A build the interrupt cut short: its row is not run, not known, and no
+// compile error; its runs count among those planned.
+TEST(TaskMatrix, ShowsABuildCutShortAsNotRun) {
+  judge::TaskResults results;
+  results.limits = {2, 256 * 1024};
+  results.tests = {"01", "02"};
+  results.interrupted_by = "SIGINT";
+  judge::SolutionResult cut = Row(Expectation::Accepted, "", "accepted/cut");
+  cut.build.ok = false;
+  cut.build_finished = false;
+  judge::SolutionResult broken = cut;
+  broken.solution.name = "accepted/broken";
+  broken.build_finished = true;
+  broken.build.message = "broken.c:1: error";
+  results.solutions = {Row(Expectation::Accepted, "..", "accepted/done"), cut, broken};
+  std::string text = judge::MatrixText(results, false);
+  EXPECT_NE(text.find("\naccepted/cut     --           -  -\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\naccepted/broken  CC           -  NO\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("accepted/cut ("), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\ninterrupted by SIGINT after 2 of 4 runs: "
+                             "3 solutions: 1 as expected, 1 not, 1 not known\n"))
+      << text;
+  std::string json = judge::TaskJsonText(results);
+  EXPECT_NE(json.find("\"compile\": null, \"matches\": null,\n   \"tests\": []}"), std::string::npos) << json;
+}
+
 }  // namespace
