@@ -1,13 +1,13 @@
 // The runtime's one seam to the operating system. Every system call of the
 // runtime is made here, and every failure comes back as the runtime's own
-// error number (2 file missing, 3 path missing, 4 no handle left, 5 access
-// refused, 6 bad handle, 101 disk full, 150..162 device failures), so that
-// tests can put a fault into any single call through PlatformFault.
+// error number (runtime/error_numbers.h), so that tests can put a fault
+// into any single call through PlatformFault.
 #ifndef SUSPECTS_RUNTIME_PLATFORM_H
 #define SUSPECTS_RUNTIME_PLATFORM_H
 
 #include <cstdint>
 
+#include "runtime/error_numbers.h"
 #include "runtime/runtime.h"
 
 enum PlatformCall : uint8_t {

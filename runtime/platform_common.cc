@@ -7,15 +7,15 @@
 
 int16_t PlatformErrorNumber(int error) {
   switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return 5;
-    case EBADF: return 6;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
-    case EROFS: return 150;              // write-protected medium
-    case ENXIO: case ENODEV: return 152;  // device not ready
-    default: return 162;                  // general failure
+    case ENOENT: return ErrorFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return ErrorPathNotFound;
+    case EMFILE: case ENFILE: return ErrorNoHandleLeft;
+    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return ErrorAccessDenied;
+    case EBADF: return ErrorInvalidHandle;
+    case ENOSPC: case EDQUOT: case EFBIG: return ErrorDiskFull;
+    case EROFS: return ErrorWriteProtected;
+    case ENXIO: case ENODEV: return ErrorDeviceNotReady;
+    default: return ErrorGeneralFailure;
   }
 }
 

@@ -95,7 +95,7 @@ static int16_t RefuseFolder(int& fd) {
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
     fd = -1;
-    return 5;
+    return ErrorAccessDenied;
   }
   return 0;
 }

@@ -85,7 +85,7 @@ static void OnFault(int signal, siginfo_t* info, void* context) {
     where.Known = 1;
     where.Segment = static_cast<uint16_t>(offset >> 16);
     where.Offset = static_cast<uint16_t>(offset);
-    RunTimeStopAt(202, where);
+    RunTimeStopAt(ErrorStackOverflow, where);
   }
   // Any other fault is a crash: let it happen the ordinary way.
   struct sigaction action = {};

@@ -92,6 +92,6 @@ void CheckIO(const char* file, int32_t line) {
 
 int32_t SubtractChecked(int32_t a, int32_t b, const char* file, int32_t line) {
   int32_t difference = 0;
-  if (__builtin_sub_overflow(a, b, &difference)) RunTimeStop(215, file, line);
+  if (__builtin_sub_overflow(a, b, &difference)) RunTimeStop(ErrorArithmeticOverflow, file, line);
   return difference;
 }

@@ -26,7 +26,7 @@ static void CloseHandle(Text& f) {
 // Steps shared by both opens; false when the variable cannot be opened.
 static bool PrepareOpen(Text& f) {
   if (f.State == TextUnnamed) {
-    InOutRes = 102;
+    InOutRes = ErrorNotAssigned;
     return false;
   }
   if (f.State == TextReading || f.State == TextWriting) CloseHandle(f);
@@ -69,7 +69,7 @@ void OpenWrite(Text& f) {
 // their file on every road to the end of a program.
 void CloseText(Text& f) {
   if (f.State != TextReading && f.State != TextWriting) {
-    InOutRes = 103;
+    InOutRes = ErrorNotOpen;
     return;
   }
   CloseHandle(f);

@@ -2,6 +2,7 @@
 #ifndef SUSPECTS_RUNTIME_TEXT_PRIVATE_H
 #define SUSPECTS_RUNTIME_TEXT_PRIVATE_H
 
+#include "runtime/error_numbers.h"
 #include "runtime/runtime.h"
 #include "runtime/token_scan.h"
 

@@ -22,7 +22,7 @@ int PeekByte(Text& f) {
 static bool ReadyToRead(Text& f) {
   if (InOutRes != 0) return false;
   if (f.State != TextReading) {
-    InOutRes = 104;
+    InOutRes = ErrorNotOpenForInput;
     return false;
   }
   return true;
@@ -39,7 +39,7 @@ static bool ReadyToRead(Text& f) {
   if (InOutRes != 0) return 0;
   int32_t result = 0;
   if (!TokenValue(scan, result)) {
-    InOutRes = 106;
+    InOutRes = ErrorInvalidNumber;
     return 0;
   }
   return result;

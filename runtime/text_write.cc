@@ -12,14 +12,14 @@ void HandOn(Text& f) {
   if (error != 0) {
     InOutRes = error;
   } else if (written < count && !f.IsDevice) {
-    InOutRes = 101;
+    InOutRes = ErrorDiskFull;
   }
 }
 
 static bool ReadyToWrite(Text& f) {
   if (InOutRes != 0) return false;
   if (f.State != TextWriting) {
-    InOutRes = 105;
+    InOutRes = ErrorNotOpenForOutput;
     return false;
   }
   return true;

@@ -34,7 +34,7 @@ char* LineRoom(Text& f) {
 
 // A line in the scratch room: f did not take the write.
 [[gnu::noinline]] static void RefuseLine(const Text& f) {
-  if (InOutRes == 0 && f.State != TextWriting) InOutRes = 105;
+  if (InOutRes == 0 && f.State != TextWriting) InOutRes = ErrorNotOpenForOutput;
 }
 
 void PutLine(Text& f, const char* line, int32_t length) {
