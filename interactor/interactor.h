@@ -1,7 +1,7 @@
 // The interactor: the grader refereeing one solution that runs in another
 // process and talks to it over two channels, a request channel it reads and
-// a reply channel it writes (protocol/protocol.h, and the README's
-// "Judging untrusted solutions", for the lines on them). It is the grader
+// a reply channel it writes (protocol/README.md and protocol/protocol.h
+// for the lines on them). It is the grader
 // library itself, driven by requests instead of calls: the same setup, the
 // same answers, checks, log and verdict, in the current folder ("Input.Txt"
 // read, "Output.Txt" and "Result.Txt" written).
