@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   for (uint64_t k = 0; k < count; k++) {
     char name[32];
     std::snprintf(name, sizeof name, "/t%07llu", static_cast<unsigned long long>(k));
-    judge::WriteFileWhole(argv[4] + std::string(name),
+    judge::WriteWholeFile(argv[4] + std::string(name),
                           gentest::TestText(judge::StressTest(seed, k, max_n)));
   }
   return 0;

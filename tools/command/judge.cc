@@ -138,11 +138,11 @@ int Main(const std::vector<std::string>& args) {
   std::fflush(stdout);
   try {
     if (session.options.json_file) {
-      judge::WriteFileWhole(*session.options.json_file,
+      judge::WriteWholeFile(*session.options.json_file,
                             judge::JsonText(session.options.solution, reports, !interrupted));
     }
     if (session.options.html_file && !interrupted) {
-      judge::WriteFileWhole(*session.options.html_file, judge::SolutionHtml(session, reports));
+      judge::WriteWholeFile(*session.options.html_file, judge::SolutionHtml(session, reports));
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "judge: %s\n", error.what());

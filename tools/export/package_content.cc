@@ -54,7 +54,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 LinkedRun RunLinked(const fs::path& program, const judge::TestCase& test) {
   std::string folder = (fs::temp_directory_path() / "judge-export-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  judge::WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
+  judge::WriteWholeFile(folder + "/" + Grader::InputFileName, test.bytes);
   static const std::atomic<bool> never{false};
   judge::ChildRun child = judge::RunChild(program.string(), folder, LinkedRunLimits, never);
   LinkedRun run;

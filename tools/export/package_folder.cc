@@ -26,7 +26,7 @@ void PackageFolder::MakeFolder(const std::string& path) const {
 void PackageFolder::Write(const std::string& path, const std::string& bytes, bool executable) const {
   fs::path target = root_ / path;
   MakeFolder(target.parent_path().lexically_relative(root_).string());
-  judge::WriteFileWhole(target.string(), bytes);
+  judge::WriteWholeFile(target.string(), bytes);
   if (!executable) return;
   std::error_code error;
   fs::permissions(target, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,

@@ -77,7 +77,7 @@ bool WriteProgram(const CacheEntry& entry, const fs::path& folder, BuiltSolution
   fs::create_directories(folder, error);
   std::string program = (folder / *name).string();
   try {
-    WriteFileWhole(program, entry.body);
+    WriteWholeFile(program, entry.body);
   } catch (const std::runtime_error&) {
     return false;
   }

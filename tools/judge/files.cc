@@ -31,7 +31,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
   return bytes;
 }
 
-void WriteFileWhole(const std::string& path, const std::string& bytes) {
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));

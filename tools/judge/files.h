@@ -12,7 +12,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 
 // Writes a temporary file beside path and renames it over path, so that
 // path never holds half the bytes. Throws std::runtime_error.
-void WriteFileWhole(const std::string& path, const std::string& bytes);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace judge
 

@@ -217,8 +217,8 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   WaitWithLimits(interactor, grace, interrupted, {}, interactor_run);
   if (interactor_run.overrun == Overrun::None) run.interactor_exit = interactor_run.exit_code;
 
-  WriteFileWhole(folder + "/solution.stdout", run.solution.out.Text());
-  WriteFileWhole(folder + "/solution.stderr", run.solution.err.Text());
+  WriteWholeFile(folder + "/solution.stdout", run.solution.out.Text());
+  WriteWholeFile(folder + "/solution.stderr", run.solution.err.Text());
   if (run.solution.started && run.solution.overrun == Overrun::None && run.solution.signal == 0) {
     run.message = InteractorMessage(interactor_run, run.solution, folder);
     run.last_test = LastTestCall(folder);

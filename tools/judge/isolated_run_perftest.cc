@@ -28,7 +28,7 @@ const judge::Limits Limits = {5.0, 256 * 1024};
 std::string TestFolder() {
   std::string folder = (fs::temp_directory_path() / "isolated-perftest-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  judge::WriteFileWhole(folder + "/Input.Txt", "3\r\n0\r\n1\r\n1\r\n");
+  judge::WriteWholeFile(folder + "/Input.Txt", "3\r\n0\r\n1\r\n1\r\n");
   return folder;
 }
 

@@ -183,7 +183,7 @@ JudgeCache::JudgeCache(std::string folder, bool prune_unreached, std::uintmax_t 
   }
   if (!fs::exists(folder_ + "/CACHEDIR.TAG", error)) {
     try {
-      WriteFileWhole(folder_ + "/CACHEDIR.TAG", CacheDirTag);
+      WriteWholeFile(folder_ + "/CACHEDIR.TAG", CacheDirTag);
     } catch (const std::runtime_error&) {
       throw std::runtime_error("cannot write into the cache folder " + folder_);
     }
@@ -204,7 +204,7 @@ void JudgeCache::Write(const std::string& path, const CacheEntry& entry) {
   std::error_code error;
   fs::create_directories(fs::path(path).parent_path(), error);
   try {
-    WriteFileWhole(path, EntryText(entry));
+    WriteWholeFile(path, EntryText(entry));
   } catch (const std::runtime_error&) {
     // A cache that cannot take an entry only judges it again next time.
   }

@@ -191,7 +191,7 @@ TEST_F(CacheFolder, IgnoresAnEntryThatIsNotTheOneItsNameSays) {
   fs::create_directories(fs::path(ResultPath(KeyB)).parent_path());
   fs::copy_file(ResultPath(KeyA), ResultPath(KeyB));
   EXPECT_FALSE(cache.Result(B, Test("t"))) << "an entry of another key";
-  judge::WriteFileWhole(ResultPath(KeyA), "rubbish\n");
+  judge::WriteWholeFile(ResultPath(KeyA), "rubbish\n");
   EXPECT_FALSE(cache.Result(A, Test("t"))) << "an entry that is no entry";
   fs::remove(ResultPath(KeyA));
   fs::create_directory(ResultPath(KeyA));
@@ -203,7 +203,7 @@ TEST_F(CacheFolder, PrunesThePairsARunDidNotReachOnlyInATasksOwnFolder) {
     judge::JudgeCache cache(Folder(), true);
     for (const judge::ResultKeys* keys : {&A, &B, &C}) cache.KeepResult(*keys, Report());
   }
-  judge::WriteFileWhole(ResultPath(KeyA) + ".Ab12Cd", "a writer's temporary file");
+  judge::WriteWholeFile(ResultPath(KeyA) + ".Ab12Cd", "a writer's temporary file");
   {
     judge::JudgeCache shared(Folder(), false);
     ASSERT_TRUE(shared.Result(A, Test("t")));

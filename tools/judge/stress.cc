@@ -333,7 +333,7 @@ int Finish(const StressRun& run, const StressOptions& options, const fs::path& j
     std::string problem = OutFileProblem(options);
     try {
       if (!problem.empty()) throw std::runtime_error(problem);
-      WriteFileWhole(options.out, gentest::TestText(run.smallest->kinds));
+      WriteWholeFile(options.out, gentest::TestText(run.smallest->kinds));
       written = options.out;
     } catch (const std::exception& error) {
       std::fprintf(stderr, "judge stress: the smallest failing test is not written: %s\n",
@@ -346,7 +346,7 @@ int Finish(const StressRun& run, const StressOptions& options, const fs::path& j
   std::fflush(stdout);
   if (options.judge.json_file) {
     try {
-      WriteFileWhole(*options.judge.json_file, JsonText(run, options, interrupted, written, replay));
+      WriteWholeFile(*options.judge.json_file, JsonText(run, options, interrupted, written, replay));
     } catch (const std::exception& error) {
       std::fprintf(stderr, "judge stress: %s\n", error.what());
       status = 2;

@@ -130,7 +130,7 @@ BuiltSolution PreparePython(const TaskSolution& solution, const fs::path& folder
   fs::path main = folder / fs::path(solution.sources.front()).filename();
   std::string text = ReadWholeFile(solution.sources.front()).value_or("");
   if (!text.starts_with("#!")) text = "#!/usr/bin/env python3\n" + text;
-  WriteFileWhole(main.string(), text);
+  WriteWholeFile(main.string(), text);
   chmod(main.c_str(), 0755);
   built.program = main.string();
   return built;

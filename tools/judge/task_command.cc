@@ -310,8 +310,8 @@ int TaskMain(const std::vector<std::string>& args, const fs::path& /*judge_folde
   std::fputs(MatrixText(results, ColourWanted()).c_str(), stdout);
   std::fflush(stdout);
   try {
-    if (options.json_file) WriteFileWhole(*options.json_file, TaskJsonText(results));
-    if (options.html_file) WriteFileWhole(*options.html_file, TaskHtml(results));
+    if (options.json_file) WriteWholeFile(*options.json_file, TaskJsonText(results));
+    if (options.html_file) WriteWholeFile(*options.html_file, TaskHtml(results));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "judge task: %s\n", error.what());
     return interrupted ? 128 + StopSignal : 2;

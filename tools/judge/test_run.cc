@@ -223,8 +223,8 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& error) 
 // done, else why not.
 std::string KeepFolder(const TestReport& report, const fs::path& target) {
   try {
-    WriteFileWhole(report.folder + "/solution.stdout", report.solution_stdout);
-    WriteFileWhole(report.folder + "/solution.stderr", report.solution_stderr);
+    WriteWholeFile(report.folder + "/solution.stdout", report.solution_stdout);
+    WriteWholeFile(report.folder + "/solution.stderr", report.solution_stderr);
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -272,7 +272,7 @@ TestReport RunTest(const TestCase& test, const Programs& programs, const Limits&
   report.size = test.size;
   report.folder = MakeScratchFolder();
   const std::string& folder = report.folder;
-  WriteFileWhole(folder + "/" + Grader::InputFileName, test.bytes);
+  WriteWholeFile(folder + "/" + Grader::InputFileName, test.bytes);
 
   const bool timed = !programs.stopwatch_start.empty();
   std::string start_problem, read_problem, elapsed;
