@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The README's quick starts, run from the README's own text. Every fenced
+"""The README's quick starts, run from the README's own text, and the links
+between the kit's pages. Every fenced
 block marked with `<!-- quick start: NAME -->` on the line before it runs
 with bash, as a reader pastes it, in an empty folder of its own, with HOME a
 scratch folder in which the kit is installed as the install block installs
@@ -13,6 +14,7 @@ differently for root and for an ordinary user.
     SANITIZED=<1 in a sanitizer build> python3 quick_start_test.py
 """
 
+import glob
 import os
 import re
 import shutil
@@ -46,6 +48,24 @@ SANITIZED = os.environ.get("SANITIZED", "") == "1"
 # from that build tree.
 BUILD_LINE = "cmake --preset default && cmake --build --preset default"
 PRESET_TREE = "build/default"
+
+
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+FENCED = re.compile(r"^```.*?^```", re.M | re.S)
+
+
+def kit_pages():
+    """The kit's pages: the README and each folder's README."""
+    return [os.path.join(SOURCE_DIR, "README.md")] + \
+        sorted(glob.glob(os.path.join(SOURCE_DIR, "*", "README.md")))
+
+
+def anchors(page):
+    """The anchors of a page's headings, as the usual renderers make them."""
+    with open(page, encoding="utf-8") as f:
+        text = FENCED.sub("", f.read())
+    heads = re.findall(r"^#+ (.*)$", text, re.M)
+    return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-") for h in heads}
 
 
 def quick_starts(text):
@@ -151,6 +171,22 @@ class QuickStarts(unittest.TestCase):
     @unittest.skipUnless(is_root(), "runs as an ordinary user already")
     def test_as_an_ordinary_user(self):
         self.run_blocks(lower_user=True)
+
+
+class Links(unittest.TestCase):
+    def test_every_link_between_the_pages_leads_somewhere(self):
+        for page in kit_pages():
+            with open(page, encoding="utf-8") as f:
+                text = FENCED.sub("", f.read()).replace("\n", " ")
+            for target in LINK.findall(text):
+                if re.match(r"[a-z]+:", target):
+                    continue  # a web address
+                path, _, anchor = target.partition("#")
+                linked = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+                with self.subTest(page=os.path.relpath(page, SOURCE_DIR), link=target):
+                    self.assertTrue(os.path.exists(linked), "no such file")
+                    if anchor:
+                        self.assertIn(anchor, anchors(linked), "no such heading")
 
 
 if __name__ == "__main__":
