@@ -29,8 +29,11 @@ void PrintTo(const Stub& stub, std::ostream* out) { *out << stub.name; }
 const Stub AllStubs[] = {
     {"GraderStub", {GRADER_STUB_ECHOES_BIN}, PeerChannel::Handles},
     {"CppKitCopy", {KIT_CPP_ECHOES_BIN}, PeerChannel::Handles},
-    {"CppPackagedOnFifos", {PACKAGED_CPP_ECHOES_BIN}, PeerChannel::Fifos},
-    {"CppPackagedOnStandardStreams", {PACKAGED_CPP_ECHOES_BIN}, PeerChannel::StandardStreams},
+    {"CppCmsCopyOnFifos", {CMS_CPP_ECHOES_BIN}, PeerChannel::Fifos},
+    // DOMjudge's judgehost may pass arguments of its own: the Kattis copy
+    // keeps to standard input and output whatever it is given.
+    {"CppKattisCopyOnStandardStreams", {KATTIS_CPP_ECHOES_BIN, "-U", "11706"},
+     PeerChannel::StandardStreams},
     {"C", {STUBS_BUILD_DIR "/c/echoes"}, PeerChannel::Handles},
     {"Pascal", {STUBS_BUILD_DIR "/pascal/echoes"}, PeerChannel::Handles},
     {"Python", {"/usr/bin/python3", STUBS_SCRIPTS_DIR "/echoes.py"}, PeerChannel::Handles},

@@ -3,7 +3,7 @@
  * Replies come on file descriptor 3, requests go out on 4.
  *
  * (In the copies that judge export puts into contest packages, the channel
- * is where CMS and Kattis put it: see ForPackages.)
+ * is where CMS and Kattis put it: see Channel.)
  *
  * The end of the program is reported too: a normal end with its exit code
  * ("end CODE"), a fatal signal as run-time error 217 ("stop 217"), a user
@@ -20,13 +20,15 @@
 #include <string.h>
 #include <unistd.h>
 
-/* Where the channel is. The kit's judge gives it on file descriptors 3
- * and 4. In a contest package (judge export sets this to 1 in the copy it
- * ships), two arguments name CMS's FIFOs, replies from the first and
- * requests to the second, opened in that order; without them standard
- * input and output carry it (Kattis, DOMjudge), and the program's own
- * standard output goes to standard error. */
-static const int ForPackages = 0;
+/* Where the channel is; judge export sets it in the copies it ships. The
+ * kit's judge gives it on file descriptors 3 and 4. In a CMS package, two
+ * arguments name the FIFOs, replies from the first and requests to the
+ * second, opened in that order; without them, and always in a Kattis or
+ * DOMjudge package (whatever arguments the judgehost adds), standard input
+ * and output carry it, and the program's own standard output goes to
+ * standard error. */
+enum { KitChannel, CmsChannel, StandardChannel };
+static const int Channel = KitChannel;
 static int ReplyFd = 3;
 static int RequestFd = 4;
 enum { FatalErrorCode = 217, StubFailureCode = 99 };
@@ -262,11 +264,11 @@ static void CatchSignals(void) {
 
 /* Whether the channel is there; "" when it is, else what is missing. */
 static const char *OpenChannel(int argc, char **argv) {
-  if (!ForPackages) {
+  if (Channel == KitChannel) {
     if (fcntl(ReplyFd, F_GETFD) != -1 && fcntl(RequestFd, F_GETFD) != -1) return "";
     return "no interactor on file descriptors 3 and 4 (run it with judge --isolate)";
   }
-  if (argc >= 3) {
+  if (Channel == CmsChannel && argc >= 3) {
     ReplyFd = open(argv[1], O_RDONLY | O_CLOEXEC);
     if (ReplyFd < 0) return "cannot open the interactor's reply channel";
     RequestFd = open(argv[2], O_WRONLY | O_CLOEXEC);

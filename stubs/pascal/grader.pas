@@ -4,7 +4,7 @@
 
   Each call is a one-line request to the interactor, which referees the run
   in its own process: replies come on file descriptor 3, requests go out on
-  4 (in contest packages, where CMS and Kattis put them: see ForPackages).
+  4 (in contest packages, where CMS and Kattis put them: see Channel).
   A call the interactor refuses ends the program inside the call.
 
   The end of the program is reported from the exit procedure: a run-time
@@ -32,14 +32,18 @@ implementation
 
 uses BaseUnix;
 
+type
+  TChannel = (KitChannel, CmsChannel, StandardChannel);
+
 const
-  { Where the channel is. The kit's judge gives it on file descriptors 3
-    and 4. In a contest package (judge export sets this to True in the copy
-    it ships), two arguments name CMS's FIFOs, replies from the first and
-    requests to the second, opened in that order; without them standard
-    input and output carry it (Kattis, DOMjudge), and the program's own
-    standard output goes to standard error. }
-  ForPackages: Boolean = False;
+  { Where the channel is; judge export sets it in the copies it ships. The
+    kit's judge gives it on file descriptors 3 and 4. In a CMS package, two
+    arguments name the FIFOs, replies from the first and requests to the
+    second, opened in that order; without them, and always in a Kattis or
+    DOMjudge package (whatever arguments the judgehost adds), standard
+    input and output carry it, and the program's own standard output goes
+    to standard error. }
+  Channel: TChannel = KitChannel;
   UnhandledExceptionCode = 217;
   UserBreakCode = 255;
   StubFailureCode = 99;
@@ -340,13 +344,13 @@ var
   null: cint;
 begin
   OpenChannel := '';
-  if not ForPackages then
+  if Channel = KitChannel then
   begin
     if (fpFcntl(ReplyFd, F_GETFD) = -1) or (fpFcntl(RequestFd, F_GETFD) = -1) then
       OpenChannel := 'no interactor on file descriptors 3 and 4 (run it with judge --isolate)';
     Exit;
   end;
-  if ParamCount >= 2 then
+  if (Channel = CmsChannel) and (ParamCount >= 2) then
   begin
     ReplyFd := fpOpen(ParamStr(1), O_RDONLY);
     if ReplyFd < 0 then

@@ -5,7 +5,7 @@ then test(i, j) for the pairs it wants to ask about, then result(i) for each
 robber. Each call is a one-line request to the interactor, which referees
 the run in its own process: replies come on file descriptor 3, requests go
 out on 4 (in contest packages, where CMS and Kattis put them: see
-_FOR_PACKAGES). A call the interactor refuses ends the program inside the
+_CHANNEL). A call the interactor refuses ends the program inside the
 call.
 
 The end of the script is reported too: a normal end as "end 0",
@@ -20,13 +20,14 @@ import os
 import re
 import sys
 
-# Where the channel is. The kit's judge gives it on file descriptors 3 and
-# 4. In a contest package (judge export sets this to True in the copy it
-# ships), two arguments name CMS's FIFOs, replies from the first and
-# requests to the second, opened in that order; without them standard input
-# and output carry it (Kattis, DOMjudge), and the script's own standard
-# output goes to standard error.
-_FOR_PACKAGES = False
+# Where the channel is; judge export sets it in the copies it ships. The
+# kit's judge gives it on file descriptors 3 and 4 ("kit"). In a CMS package
+# ("cms"), two arguments name the FIFOs, replies from the first and requests
+# to the second, opened in that order; without them, and always in a Kattis
+# or DOMjudge package ("standard", whatever arguments the judgehost adds),
+# standard input and output carry it, and the script's own standard output
+# goes to standard error.
+_CHANNEL = "kit"
 _FATAL_ERROR_CODE = 217
 _USER_BREAK_CODE = 255
 _STUB_FAILURE_CODE = 99
@@ -46,14 +47,14 @@ if __name__ == "__main__":
 
 def _open_channel():
     """The descriptors of the replies and of the requests."""
-    if not _FOR_PACKAGES:
+    if _CHANNEL == "kit":
         try:
             os.fstat(3)
             os.fstat(4)
         except OSError:
             _fail("no interactor on file descriptors 3 and 4 (run it with judge --isolate)")
         return 3, 4
-    if len(sys.argv) >= 3:
+    if _CHANNEL == "cms" and len(sys.argv) >= 3:
         try:
             replies = os.open(sys.argv[1], os.O_RDONLY)
         except OSError:

@@ -95,7 +95,7 @@ void WriteCmsPackage(const PackageContent& content, const PackageFolder& folder)
   for (const StubLanguage& language : StubLanguages) {
     if (language.cms_stub == nullptr) continue;
     for (const char* file : language.files) {
-      std::filesystem::path from = content.kit.export_dir / "stubs" / language.folder / file;
+      std::filesystem::path from = PackagedStub(content.kit, System::Cms, language, file);
       std::string name = file;
       if (name == GraderHeader) {
         headers[language.folder] = KitFile(from);

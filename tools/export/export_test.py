@@ -284,7 +284,7 @@ class ExportCommand(unittest.TestCase):
             shutil.copy(os.path.join(kit, "bin", program), os.path.join(prefix, "bin"))
         for folder in ["share/suspects-kit/tests", "share/suspects-kit/export"]:
             shutil.copytree(os.path.join(kit, folder), os.path.join(prefix, folder))
-        os.remove(os.path.join(prefix, "share/suspects-kit/export/stubs/cpp/grader.h"))
+        os.remove(os.path.join(prefix, "share/suspects-kit/export/stubs/kattis/cpp/grader.h"))
         os.makedirs(self.path("out"))
         result = subprocess.run([os.path.join(prefix, "bin", "judge"), "export", "kattis",
                                  self.path("out", "suspects")], capture_output=True, timeout=300)

@@ -178,6 +178,9 @@ class KattisRuns:
     its tests, the limits it states, and the run of a solution on a test
     with the verdict by the shared order."""
 
+    # What the system passes a submission after its program.
+    extra_arguments = []
+
     @classmethod
     def export_package(cls):
         cls.work = tempfile.mkdtemp()
@@ -205,7 +208,8 @@ class KattisRuns:
         feedback = tempfile.mkdtemp(dir=self.work) + "/"
         try:
             val, sub, cpu, first = interactive_run(
-                self.output_validator, test, feedback, solution, cwd or feedback + "..",
+                self.output_validator, test, feedback, solution + self.extra_arguments,
+                cwd or feedback + "..",
                 max(math.ceil(2 * self.time_limit), RUN_TIMEOUT))
             message = b""
             if os.path.exists(feedback + "judgemessage.txt"):
@@ -279,6 +283,41 @@ class KattisRuns:
                 self.assertEqual(verdict, JUDGE_ERROR)
                 self.assertIn(b"the grader refuses this test", message)
                 self.assertIn(reason.encode(), message)
+
+    def check_other_languages(self):
+        """The kit's examples in C, Pascal and Python, named as the
+        statement asks and built as problemtools builds them with
+        include/<language>/ (on DOMjudge, the contestant submits those
+        files beside the solution), whose main file is then the example's own:
+        suspects_linear is accepted on every test, the reference suspects
+        gets its verdicts."""
+        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
+            statement = f.read()
+        for name in ["main.py", "main.pas"]:
+            self.assertIn(name, statement)
+        expected = self.desc_verdicts()["suspects"]
+        cases = [("c", "c/suspects_linear.c", "suspects_linear.c", [ACCEPTED] * len(self.tests)),
+                 ("pascal", "pascal/suspects.pas", "main.pas", expected),
+                 ("python3", "python/suspects_linear.py", "main.py", [ACCEPTED] * len(self.tests))]
+        for language, source, named, verdicts in cases:
+            with self.subTest(language=language):
+                with open(os.path.join(EXAMPLES, source), "rb") as f:
+                    files = {named: f.read()}
+                command = problemtools_program(language, files,
+                                               os.path.join(self.package, "include", language), self.work)
+                self.assertEqual(self.verdicts(command), verdicts)
+
+    def desc_verdicts(self):
+        """Each solution's verdicts on the tests, as the .desc files state
+        them, by its name without .cpp."""
+        expected = {}
+        for test in self.tests:
+            with open(test + ".desc") as f:
+                line = [l for l in f if l.startswith("expected:")][0]
+            for part in line[len("expected:"):].split(","):
+                name, verdict = part.strip().split(" ", 1)
+                expected.setdefault(name[:-len(".cpp")], []).append(verdict)
+        return expected
 
     def fixture_files(self, solution):
         """A fixture's files: the one named, or the files given."""
@@ -392,13 +431,7 @@ class Problemtools(KattisRuns, unittest.TestCase):
                          "slowest accepted: %.3f s" % slowest)
 
     def test_submissions_get_the_verdict_of_their_folder_and_desc(self):
-        expected = {}
-        for test in self.tests:
-            with open(test + ".desc") as f:
-                line = [l for l in f if l.startswith("expected:")][0]
-            for part in line[len("expected:"):].split(","):
-                name, verdict = part.strip().split(" ", 1)
-                expected.setdefault(name[:-len(".cpp")], []).append(verdict)
+        expected = self.desc_verdicts()
         for name, (folder, _) in self.submissions.items():
             if folder == "accepted":
                 continue  # the time limit's test runs them
@@ -501,26 +534,7 @@ class Problemtools(KattisRuns, unittest.TestCase):
                     self.assertEqual(run[2], expected)
 
     def test_solutions_in_other_languages_with_their_include(self):
-        """The kit's examples in C, Pascal and Python, named as the
-        statement asks and built as problemtools builds them with
-        include/<language>/, whose main file is then the example's own:
-        suspects_linear is accepted on every test, the reference suspects
-        gets its verdicts."""
-        with open(os.path.join(self.package, "problem_statement", "problem.en.tex")) as f:
-            statement = f.read()
-        for name in ["main.py", "main.pas"]:
-            self.assertIn(name, statement)
-        expected = self.verdicts(self.programs["suspects"])
-        cases = [("c", "c/suspects_linear.c", "suspects_linear.c", [ACCEPTED] * len(self.tests)),
-                 ("pascal", "pascal/suspects.pas", "main.pas", expected),
-                 ("python3", "python/suspects_linear.py", "main.py", [ACCEPTED] * len(self.tests))]
-        for language, source, named, verdicts in cases:
-            with self.subTest(language=language):
-                with open(os.path.join(EXAMPLES, source), "rb") as f:
-                    files = {named: f.read()}
-                command = problemtools_program(language, files,
-                                               os.path.join(self.package, "include", language), self.work)
-                self.assertEqual(self.verdicts(command), verdicts)
+        self.check_other_languages()
 
 
 class Domjudge(KattisRuns, unittest.TestCase):
@@ -530,7 +544,10 @@ class Domjudge(KattisRuns, unittest.TestCase):
     one's folder; the statement; the jury submissions, compiled by the C++
     compile script), the validator built as the judgehost builds an
     executable, and the runs judged in DOMjudge's verdict order. DOMjudge
-    adds nothing from include/."""
+    adds nothing from include/. Its runguard passes the submission two
+    arguments of its own after the program, "-U <pid>"."""
+
+    extra_arguments = ["-U", "11706"]
 
     @classmethod
     def setUpClass(cls):
@@ -678,6 +695,9 @@ class Domjudge(KattisRuns, unittest.TestCase):
 
     def test_a_test_the_grader_refuses_is_a_judge_error(self):
         self.check_refused_tests_are_judge_errors()
+
+    def test_solutions_in_other_languages_with_their_stub(self):
+        self.check_other_languages()
 
 
 if __name__ == "__main__":

@@ -100,7 +100,7 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
   for (const StubLanguage& language : StubLanguages) {
     for (const char* file : language.files) {
       folder.Copy("include/" + std::string(language.kattis_language) + "/" + file,
-                  content.kit.export_dir / "stubs" / language.folder / file);
+                  PackagedStub(content.kit, System::Kattis, language, file));
     }
   }
   // Each solution is a folder with the C++ stub and grader.h beside it, so
@@ -122,7 +122,7 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
     }
     folder.Write(place + solution.file, solution.source);
     for (const char* file : CppStub().files) {
-      folder.Copy(place + file, content.kit.export_dir / "stubs" / CppStub().folder / file);
+      folder.Copy(place + file, PackagedStub(content.kit, System::Kattis, CppStub(), file));
     }
   }
 }

@@ -212,6 +212,11 @@ KitFiles FindKitFiles(const fs::path& judge_folder, System system) {
   return kit;
 }
 
+fs::path PackagedStub(const KitFiles& kit, System system, const StubLanguage& language,
+                      const char* file) {
+  return kit.export_dir / "stubs" / (system == System::Cms ? "cms" : "kattis") / language.folder / file;
+}
+
 PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles& kit) {
   PackageContent content;
   content.kit = kit;

@@ -29,7 +29,7 @@ struct KitFiles {
 KitFiles FindKitFiles(const std::filesystem::path& judge_folder, System system);
 
 // The contestant's files of one language: copied from
-// <export_dir>/stubs/<folder>/ into CMS's sol/ (the one named cms_stub
+// <export_dir>/stubs/<system>/<folder>/ (see PackagedStub) into CMS's sol/ (the one named cms_stub
 // becomes the stub; a language without one is left out of the CMS
 // package) and into Kattis's include/<kattis_language>/.
 struct StubLanguage {
@@ -39,6 +39,11 @@ struct StubLanguage {
   const char* cms_stub;  // one of files, or nullptr when CMS has no stub for it
 };
 extern const std::vector<StubLanguage> StubLanguages;
+
+// A stub's file as the system's package ships it: each system has its own
+// copies, which speak the channel it gives.
+std::filesystem::path PackagedStub(const KitFiles& kit, System system, const StubLanguage& language,
+                                   const char* file);
 
 // The Kattis format's verdicts, and its submissions/ folders.
 enum class Verdict { Accepted, WrongAnswer, TimeLimitExceeded, RunTimeError };

@@ -72,7 +72,7 @@ PackagedSolution Packaged(const judge::SolutionResult& result, const KitFiles& k
     packaged.submission_files.emplace_back(name, bytes);
   }
   for (const char* file : stub.files) {
-    packaged.submission_files.emplace_back(file, Read(kit.export_dir / "stubs" / stub.folder / file));
+    packaged.submission_files.emplace_back(file, Read(PackagedStub(kit, System::Kattis, stub, file)));
   }
   std::string entry = fs::path(solution.path).filename().string();
   packaged.submission_name = std::regex_replace(entry, std::regex("\\."), "_");

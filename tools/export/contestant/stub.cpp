@@ -2,11 +2,12 @@
 // and no grader state: each call of grader.h is one request line to the
 // grader, which runs as a separate program, and one reply line back.
 //
-// Channels: with two arguments (CMS), replies come from the FIFO argv[1]
-// and requests go to the FIFO argv[2], opened in that order; without
-// arguments (Kattis, DOMjudge), replies come on standard input and requests
-// go out on standard output, and the program's own standard output goes to
-// standard error instead, so that a stray print cannot garble the channel.
+// Channels: in a CMS package, with two arguments, replies come from the
+// FIFO argv[1] and requests go to the FIFO argv[2], opened in that order;
+// in a Kattis or DOMjudge package (and in CMS without arguments), replies
+// come on standard input and requests go out on standard output, and the
+// program's own standard output goes to standard error instead, so that a
+// stray print cannot garble the channel.
 //
 // Requests: "init", "test I J", "result I", and at the end "end CODE". The
 // grader's final reply "exit CODE [HEX]" ends the program: the bytes HEX
@@ -38,13 +39,15 @@ size_t PendingStart, PendingEnd;
   _exit(Protocol::StubFailedExit);
 }
 
-// Where the channel is. In a contest package, as above. In the kit's own
-// copy (the build sets this to false there), the kit's judge gives it on
-// descriptors 3 (replies) and 4 (requests).
-constexpr bool ForPackages = true;
+// Where the channel is; the build sets it in each copy. In the kit's own,
+// the kit's judge gives it on descriptors 3 (replies) and 4 (requests). In
+// a package, as above: the Kattis and DOMjudge copy never looks at its
+// arguments, which DOMjudge's judgehost may add to.
+enum class Channel { Kit, Cms, StandardStreams };
+constexpr Channel TheChannel = Channel::StandardStreams;
 
 void OpenChannels(int argc, char** argv) {
-  if (!ForPackages) {
+  if (TheChannel == Channel::Kit) {
     Replies = 3;
     Requests = 4;
     if (fcntl(Replies, F_GETFD) < 0 || fcntl(Requests, F_GETFD) < 0) {
@@ -52,7 +55,7 @@ void OpenChannels(int argc, char** argv) {
     }
     return;
   }
-  if (argc >= 3) {
+  if (TheChannel == Channel::Cms && argc >= 3) {
     Replies = open(argv[1], O_RDONLY);
     if (Replies < 0) GiveUp("cannot open the grader's reply channel");
     Requests = open(argv[2], O_WRONLY);
