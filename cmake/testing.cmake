@@ -2,16 +2,17 @@
 
 # kit_gtest(<name> [SOURCES <file>...] [LIBRARIES <target>...]
 #           [PROGRAMS <MACRO>=<target>...] [PREFIX <prefix>] [TIMEOUT <seconds>]
-#           [FILTER <gtest filter>])
+#           [FILTER <gtest filter>] [LOCK <resource>])
 #
 # A GoogleTest program <name> built from SOURCES (default <name>.cc) with
 # the kit's test support and LIBRARIES. Each program the tests run is
 # named by a macro holding its path (-D<MACRO>="<path of target>") and is
 # built before the test. Its tests are registered with ctest, their names
 # after PREFIX, each with at most TIMEOUT seconds; with FILTER, only those
-# the filter lets through.
+# the filter lets through; with LOCK, none runs beside another test that
+# holds the same resource.
 function(kit_gtest name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FILTER" "SOURCES;LIBRARIES;PROGRAMS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;TIMEOUT;FILTER;LOCK" "SOURCES;LIBRARIES;PROGRAMS")
   if(NOT arg_SOURCES)
     set(arg_SOURCES ${name}.cc)
   endif()
@@ -31,8 +32,15 @@ function(kit_gtest name)
   if(arg_FILTER)
     list(APPEND discover_options TEST_FILTER ${arg_FILTER})
   endif()
+  set(properties)
   if(arg_TIMEOUT)
-    list(APPEND discover_options PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    list(APPEND properties TIMEOUT ${arg_TIMEOUT})
+  endif()
+  if(arg_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${arg_LOCK})
+  endif()
+  if(properties)
+    list(APPEND discover_options PROPERTIES ${properties})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 ${discover_options})
 endfunction()
