@@ -492,6 +492,9 @@ class Problemtools(KattisRuns, unittest.TestCase):
         (sample,) = self.samples
         with open(sample + ".interaction") as f:
             lines = f.read().splitlines()
+        # The run it shows asks before it names: every call of the log is in it.
+        self.assertEqual([line.split()[0] for line in lines if line.startswith(">")][:2],
+                         [">init", ">test"])
         requests = "".join(line[1:] + "\n" for line in lines if line.startswith(">"))
         feedback = tempfile.mkdtemp(dir=self.work) + "/"
         try:

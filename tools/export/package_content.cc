@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "grader/messages.h"
 #include "grader/rules.h"
 #include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
+#include "tools/judge/log_lines.h"
 #include "tools/judge/options.h"
 
 namespace judge_export {
@@ -66,47 +68,25 @@ LinkedRun RunLinked(const fs::path& program, const judge::TestCase& test) {
   return run;
 }
 
-std::vector<std::string> LogLines(const std::string& log) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find("\r\n", start);
-    if (end == std::string::npos) end = log.size();
-    lines.push_back(log.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// The numbers inside "Name(a,b,...)".
-std::vector<std::string> Arguments(const std::string& line) {
-  std::vector<std::string> args;
-  size_t open = line.find('(');
-  size_t close = line.find(')');
-  if (open == std::string::npos || close == std::string::npos) return args;
-  for (size_t start = open + 1; start < close;) {
-    size_t end = std::min(line.find(',', start), close);
-    args.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
-}
-
 // The exchange with the grader that the logged calls make.
 void ReadSampleRun(const std::string& log, PackageContent& content) {
-  for (const std::string& line : LogLines(log)) {
-    std::vector<std::string> a = Arguments(line);
-    if (line.rfind("Init(", 0) == 0 && a.size() == 1) {
-      content.interaction.insert(content.interaction.end(), {">init", "<" + a[0]});
-      content.sample_calls.push_back({"Init(N)", "N = " + a[0]});
-    } else if (line.rfind("Test(", 0) == 0 && a.size() == 4) {
+  size_t start = 0;
+  for (judge::LogLine next; judge::NextLogLine(log, start, next);) {
+    std::string_view line = next.text;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    int32_t v[4];
+    auto at = [&v](int k) { return std::to_string(v[k]); };
+    if (judge::ParseCallLine(line, "Init", v, 1)) {
+      content.interaction.insert(content.interaction.end(), {">init", "<" + at(0)});
+      content.sample_calls.push_back({"Init(N)", "N = " + at(0)});
+    } else if (judge::ParseCallLine(line, "Test", v, 4)) {
       content.interaction.insert(content.interaction.end(),
-                                 {">test " + a[0] + " " + a[1], "<" + a[2] + " " + a[3]});
+                                 {">test " + at(0) + " " + at(1), "<" + at(2) + " " + at(3)});
       content.sample_calls.push_back(
-          {"Test(" + a[0] + ", " + a[1] + ", x, y)", "x = " + a[2] + ", y = " + a[3]});
-    } else if (line.rfind("Result(", 0) == 0 && a.size() == 1) {
-      content.interaction.insert(content.interaction.end(), {">result " + a[0], "<ok"});
-      content.sample_calls.push_back({"Result(" + a[0] + ")", ""});
+          {"Test(" + at(0) + ", " + at(1) + ", x, y)", "x = " + at(2) + ", y = " + at(3)});
+    } else if (judge::ParseCallLine(line, "Result", v, 1)) {
+      content.interaction.insert(content.interaction.end(), {">result " + at(0), "<ok"});
+      content.sample_calls.push_back({"Result(" + at(0) + ")", ""});
     }
   }
   content.interaction.insert(content.interaction.end(), {">end 0", "<exit 0"});

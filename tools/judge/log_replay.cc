@@ -5,12 +5,12 @@
 // written there.
 #include "tools/judge/log_replay.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "grader/messages.h"
 #include "grader/rules.h"
 #include "runtime/runtime.h"
+#include "tools/judge/log_lines.h"
 #include "tools/judge/shown_text.h"
 
 namespace judge {
@@ -27,33 +27,11 @@ constexpr const char* GraderTexts[] = {
 };
 
 bool LooksLikeTheGraders(std::string_view line) {
-  if (line.starts_with("Init(") || line.starts_with("Test(") || line.starts_with("Result(") ||
-      line == "Ok!") {
-    return true;
-  }
+  if (IsCallLine(line) || line == "Ok!") return true;
   for (const char* text : GraderTexts) {
     if (line.find(text) != std::string_view::npos) return true;
   }
   return false;
-}
-
-// "Name(a,b,...)" with decimal numbers as the grader writes them; false
-// for anything else (blanks, signs, leading zeros, other text).
-template <size_t Count>
-bool ParseCall(std::string_view line, std::string_view name, int32_t (&numbers)[Count]) {
-  if (!line.starts_with(name) || line.size() < name.size() + 2 || line.back() != ')') return false;
-  std::string_view rest = line.substr(name.size() + 1, line.size() - name.size() - 2);
-  for (size_t k = 0; k < Count; k++) {
-    size_t end = k + 1 < Count ? rest.find(',') : rest.size();
-    if (end == std::string_view::npos) return false;
-    std::string_view digits = rest.substr(0, end);
-    bool plain = !digits.empty() && digits[0] >= '0' && digits[0] <= '9' &&
-                 (digits.size() == 1 || digits[0] != '0');
-    auto [at, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[k]);
-    if (!plain || error != std::errc() || at != digits.data() + digits.size()) return false;
-    rest = k + 1 < Count ? rest.substr(end + 1) : std::string_view();
-  }
-  return true;
 }
 
 class Replay {
@@ -104,7 +82,7 @@ class Replay {
 
   std::string TestLine(std::string_view line) {
     int32_t call[4];
-    if (!ParseCall(line, "Test", call)) return "a Test line the grader does not write";
+    if (!ParseCallLine(line, "Test", call, 4)) return "a Test line the grader does not write";
     if (results_begun_) return "a Test line after a Result line";
     if (call[0] == call[1] || !IsSuspect(call[0]) || !IsSuspect(call[1])) {
       return "a Test call the grader refuses";
@@ -123,7 +101,7 @@ class Replay {
 
   std::string ResultLine(std::string_view line) {
     int32_t call[1];
-    if (!ParseCall(line, "Result", call)) return "a Result line the grader does not write";
+    if (!ParseCallLine(line, "Result", call, 1)) return "a Result line the grader does not write";
     results_begun_ = true;
     int32_t i = call[0];
     if (!IsSuspect(i)) return "a Result call the grader refuses";
@@ -154,11 +132,10 @@ ReplayedLog ReplayLog(const std::vector<uint8_t>& kinds, std::string_view log) {
   }
   Replay replay(kinds);
   int number = 0;
-  for (size_t start = 0; start < log.size();) {
-    size_t end = log.find('\n', start);
-    bool ended = end != std::string_view::npos;
-    std::string_view line = log.substr(start, (ended ? end : log.size()) - start);
-    start = ended ? end + 1 : log.size();
+  size_t start = 0;
+  for (LogLine next; NextLogLine(log, start, next);) {
+    const std::string_view line = next.text;
+    const bool ended = next.ended;
     number++;
     std::string problem;
     // The grader ends each of its lines with CR LF.

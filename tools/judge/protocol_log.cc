@@ -3,10 +3,10 @@
 // before the error line "Слишком много вызовов Test!!!", but not accepted.
 #include "tools/judge/protocol_log.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "grader/messages.h"
+#include "tools/judge/log_lines.h"
 #include "tools/judge/shown_text.h"
 #include "tools/task/message_gloss.h"
 
@@ -17,8 +17,7 @@ namespace {
 // The lines a run writes on its way: the setup's two, and the calls.
 bool IsOrdinaryLine(std::string_view line, bool first) {
   if (first) return true;  // "Чтение входных данных..."
-  return line == "Ok!" || line.starts_with("Init(") || line.starts_with("Test(") ||
-         line.starts_with("Result(");
+  return line == "Ok!" || IsCallLine(line);
 }
 
 }  // namespace
@@ -29,15 +28,14 @@ LogSummary ReadProtocolLog(const std::string& bytes, int n, const std::optional<
   std::string_view text = bytes;
   std::string_view last, before_last;
   bool last_is_first = true;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
+  size_t start = 0;
+  for (LogLine next; NextLogLine(text, start, next);) {
+    last_is_first = next.text.data() == text.data();  // the first line
+    std::string_view line = next.text;
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with("Test(")) summary.test_calls++;
-    last_is_first = start == 0;
     before_last = last;
     last = line;
-    start = end + 1;
   }
   if (text.empty()) return summary;
   if (last == Grader::MsgTooManyTests) summary.test_calls--;
