@@ -186,7 +186,7 @@ static void Request(const char *word, int count, int32_t a, int32_t b) {
 }
 
 /* Reports how the program ended and carries out the final reply. */
-static void Finish(const char *request, size_t length, int flush_stdio) {
+static void EndSession(const char *request, size_t length, int flush_stdio) {
   Finishing = 1;
   if (flush_stdio) fflush(NULL);
   Send(request, length);
@@ -202,7 +202,7 @@ static void ReportEnd(int status, void *unused) {
   if (Finishing) return;
   char line[16];
   int length = snprintf(line, sizeof line, "end %d\n", status & 0xFF);
-  Finish(line, (size_t)length, 1);
+  EndSession(line, (size_t)length, 1);
 }
 
 static const struct {
@@ -231,13 +231,13 @@ static void OnFatalSignal(int number) {
     OwnStopMessage = FatalSignals[k].stop_message;
   }
   static const char stop[] = "stop 217\n";
-  Finish(stop, sizeof stop - 1, 0);
+  EndSession(stop, sizeof stop - 1, 0);
 }
 
 static void OnUserBreak(int number) {
   if (Finishing) _exit(128 + number);
   static const char end[] = "end 255\n";
-  Finish(end, sizeof end - 1, 0);
+  EndSession(end, sizeof end - 1, 0);
 }
 
 /* A stack overflow is a SIGSEGV with no stack left to handle it on. */

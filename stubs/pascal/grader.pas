@@ -269,7 +269,7 @@ begin
 end;
 
 { Reports how the program ended; returns the exit code of the final reply. }
-function Finish(const ending: ShortString; code: LongInt): LongInt;
+function EndSession(const ending: ShortString; code: LongInt): LongInt;
 begin
   Finishing := True;
   RequestLength := 0;
@@ -280,7 +280,7 @@ begin
     { A reply to a call that a user break interrupted may come first. }
     NextLine;
   until IsExit;
-  Finish := CarryOut;
+  EndSession := CarryOut;
 end;
 
 { "Runtime error NNN at $ADDRESS." with CR LF, as a program linked with
@@ -308,7 +308,7 @@ begin
     address; without it the run-time error 217 has one. }
   if (ErrorAddr <> nil) or (code = UnhandledExceptionCode) then
   begin
-    ExitCode := Finish('stop', code);
+    ExitCode := EndSession('stop', code);
     { The program's own stop stands: it prints its message, and the run-time
       library its own account on standard error. }
     if (ExitCode = code) and (ReplyTextLength = 0) then
@@ -318,14 +318,14 @@ begin
     end;
   end
   else
-    ExitCode := Finish('end', code);
+    ExitCode := EndSession('end', code);
   ErrorAddr := nil;  { the final reply said what to print }
 end;
 
 procedure OnUserBreak(signal: cint); cdecl;
 begin
   if Finishing then fpExit(128 + signal);
-  fpExit(Finish('end', UserBreakCode));
+  fpExit(EndSession('end', UserBreakCode));
 end;
 
 procedure CatchUserBreak;
