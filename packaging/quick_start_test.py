@@ -106,7 +106,24 @@ class ScratchHome:
         env = dict(os.environ, HOME=self.home, TMPDIR=self.tmp)
         for name in ("CMAKE_PREFIX_PATH", "CMAKE_BUILD_PARALLEL_LEVEL", "DESTDIR"):
             env.pop(name, None)
+        if self.lower_user:
+            self.reachable_suppressions(env)
         return env
+
+    def reachable_suppressions(self, env):
+        """A sanitizer's suppressions file in the clone, which nobody may
+        not be able to enter, copied into the scratch root."""
+        for name in ("LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            options = env.get(name, "").split(":")
+            for i, option in enumerate(options):
+                if option.startswith("suppressions="):
+                    copy = os.path.join(self.root, name.lower() + "-suppressions.txt")
+                    if not os.path.exists(copy):
+                        shutil.copyfile(option[len("suppressions="):], copy)
+                        os.chmod(copy, 0o644)
+                    options[i] = "suppressions=" + copy
+            if name in env:
+                env[name] = ":".join(options)
 
     def give_away(self):
         """Everything in the home to nobody, when the blocks run as nobody."""
