@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/grader_run.h"
+#include "fuzz/grader_in_memory.h"
 #include "fuzz/token_model.h"
 #include "grader/messages.h"
 #include "grader/rules.h"

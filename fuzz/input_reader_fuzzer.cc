@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/grader_run.h"
+#include "fuzz/grader_in_memory.h"
 #include "grader/grader_private.h"
 #include "grader/input_reader.h"
 #include "grader/messages.h"

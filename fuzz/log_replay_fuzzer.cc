@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/grader_run.h"
+#include "fuzz/grader_in_memory.h"
 #include "grader/grader.h"
 #include "grader/messages.h"
 #include "grader/rules.h"

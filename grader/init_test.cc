@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace grader_testing;
+using namespace kit_testing;
 
 class InitCase : public testing::TestWithParam<Case> {};
 

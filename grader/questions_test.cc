@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace grader_testing;
+using namespace kit_testing;
 
 const std::string kNoInit = "Еще не было вызова Init!\r\n";
 const std::string kBadTest = "Неправильный вызов Test";

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace grader_testing;
+using namespace kit_testing;
 
 const std::string kBadN = "Неправильное N!!!";
 const std::string kTooMany = "Слишком много грабителей!!!";

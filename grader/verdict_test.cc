@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace grader_testing;
+using namespace kit_testing;
 
 class VerdictCase : public testing::TestWithParam<Case> {};
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 #include "testing/run_program.h"
 
 namespace {
 
-using interactor_testing::Ended;
-using interactor_testing::Peer;
+using kit_testing::Ended;
+using kit_testing::Peer;
 using kit_testing::ScratchDir;
 
 const std::string kNoReply =

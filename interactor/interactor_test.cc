@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 #include "testing/run_program.h"
 
 namespace {
 
-using interactor_testing::Ended;
-using interactor_testing::InteractorArgv;
-using interactor_testing::Peer;
+using kit_testing::Ended;
+using kit_testing::InteractorArgv;
+using kit_testing::Peer;
 using kit_testing::ScratchDir;
 
 const std::string kWorked = "3\r\n0\r\n1\r\n1\r\n";
@@ -266,7 +266,7 @@ TEST(BrokenSide, SolutionKilledMidRun) {
   ScratchDir solution_dir;
   ASSERT_EQ(mkfifo(solution_dir.PathOf("Wait").c_str(), 0666), 0);
   setenv("GRADER_CALLS", "I T:1,2 R:1 B:Wait", 1);
-  interactor_testing::PairRun run = interactor_testing::RunPair(
+  kit_testing::PairRun run = kit_testing::RunPair(
       STUB_CALL_SCRIPT_BIN, judged.dir.path(), solution_dir.path(), [&](pid_t solution) {
         while (judged.dir.Read("Output.Txt").find("Result(1)") == std::string::npos) {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -285,8 +285,8 @@ TEST(BrokenSide, SolutionLinkedWithTheGrader) {
   Judged judged;
   ScratchDir solution_dir;
   solution_dir.Write("Input.Txt", kWorked);
-  interactor_testing::PairRun run =
-      interactor_testing::RunPair(SUSPECTS_BIN, judged.dir.path(), solution_dir.path());
+  kit_testing::PairRun run =
+      kit_testing::RunPair(SUSPECTS_BIN, judged.dir.path(), solution_dir.path());
   EXPECT_EQ(run.solution.exit_code, 0);
   EXPECT_EQ(solution_dir.Read("Result.Txt"), kPassed);  // its own, worth nothing
   EXPECT_EQ(run.interactor.exit_code, 98);

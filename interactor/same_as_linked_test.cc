@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST_P(SameAsLinked, OnEveryBundledTest) {
     kit_testing::ScratchDir judge_dir;
     kit_testing::ScratchDir solution_dir;
     judge_dir.Write("Input.Txt", input);
-    interactor_testing::PairRun paired =
-        interactor_testing::RunPair(build.stub, judge_dir.path(), solution_dir.path());
+    kit_testing::PairRun paired =
+        kit_testing::RunPair(build.stub, judge_dir.path(), solution_dir.path());
 
     EXPECT_EQ(paired.interactor.exit_code, 0) << paired.interactor.err;
     EXPECT_EQ(paired.solution.exit_code, linked.exit_code);

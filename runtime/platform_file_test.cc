@@ -3,7 +3,7 @@
 // which runs against both implementations of the seam.
 #include <cerrno>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 
 namespace {
 

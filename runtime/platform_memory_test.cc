@@ -3,7 +3,7 @@
 // limits of its tables.
 #include <string>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string ErrorText() {
   return std::string(reinterpret_cast<const char*>(bytes), count);
 }
 
-using MemoryPlatform = runtime_testing::MemoryRuntimeTest;
+using MemoryPlatform = kit_testing::MemoryRuntimeTest;
 
 uint8_t HandlerRan;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 
 #ifndef SEAM_IN_MEMORY
 #include <sys/resource.h>
@@ -21,7 +21,7 @@ namespace {
 
 #ifdef SEAM_IN_MEMORY
 
-class SeamTest : public runtime_testing::MemoryRuntimeTest {
+class SeamTest : public kit_testing::MemoryRuntimeTest {
  protected:
   void Put(const std::string& name, const std::string& bytes) {
     MemoryPutFile(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -39,7 +39,7 @@ class SeamTest : public runtime_testing::MemoryRuntimeTest {
 
 #else
 
-class SeamTest : public runtime_testing::RuntimeTest {
+class SeamTest : public kit_testing::RuntimeTest {
  protected:
   void TearDown() override {
     if (limited_) setrlimit(RLIMIT_FSIZE, &saved_);
@@ -103,8 +103,8 @@ const CaseRead kCaseReads[] = {
 };
 
 void PrintTo(const CaseRead& c, std::ostream* os) {
-  *os << runtime_testing::Printable(c.name) << " among";
-  for (const std::string& file : c.files) *os << " " << runtime_testing::Printable(file);
+  *os << kit_testing::Printable(c.name) << " among";
+  for (const std::string& file : c.files) *os << " " << kit_testing::Printable(file);
 }
 
 class CaseRule : public SeamTest, public ::testing::WithParamInterface<CaseRead> {};

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 #include "runtime/text_private.h"
 #include "testing/stop_message.h"
 
@@ -19,8 +19,8 @@ using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::RunResult;
 using kit_testing::ScratchDir;
-using runtime_testing::FailCall;
-using runtime_testing::RuntimeTest;
+using kit_testing::FailCall;
+using kit_testing::RuntimeTest;
 
 enum Op { Bind, Read, Write, Close, ReadNumber, Skip, String, Char, Int, Line };
 const char* const kOpNames[] = {"BindText", "OpenRead", "OpenWrite", "CloseText", "ReadInt",

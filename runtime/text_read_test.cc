@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 #include "runtime/text_private.h"
 
 namespace {
 
-using runtime_testing::FailCall;
-using runtime_testing::MemoryRuntimeTest;
+using kit_testing::FailCall;
+using kit_testing::MemoryRuntimeTest;
 
 struct TokenCase {
   std::string token;
@@ -55,7 +55,7 @@ const TokenCase kTokens[] = {
     {"\xC0", 0, 106},  // bytes above 7Fh are token bytes, not blanks
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << runtime_testing::Printable(c.token); }
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << kit_testing::Printable(c.token); }
 
 class ReadIntToken : public MemoryRuntimeTest, public ::testing::WithParamInterface<TokenCase> {};
 
@@ -184,7 +184,7 @@ TEST_F(MemoryRuntimeTest, ReadFailureInsideATokenYieldsZero) {
   EXPECT_EQ(ReadInt(Input), 0);
   EXPECT_EQ(InOutRes, 5);
   // The buffer stays empty: a later read starts with a fresh fetch.
-  runtime_testing::Faults.clear();
+  kit_testing::Faults.clear();
   InOutRes = 0;
   EXPECT_EQ(ReadInt(Input), 2);
 }

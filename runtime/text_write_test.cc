@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/runtime_test_support.h"
+#include "testing/runtime_fixture.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::RunResult;
 using kit_testing::ScratchDir;
-using runtime_testing::FailCall;
-using runtime_testing::Faults;
-using runtime_testing::RuntimeTest;
+using kit_testing::FailCall;
+using kit_testing::Faults;
+using kit_testing::RuntimeTest;
 
 long SizeOf(const std::string& path) {
   struct stat info;

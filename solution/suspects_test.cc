@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace grader_testing;
+using namespace kit_testing;
 
 const std::string kRefusal = "suspects: this solution handles at most 200 suspects\r\n";
 

@@ -25,7 +25,7 @@ std::string InputOf(const Kinds& kinds) {
 
 // Runs suspects_linear on the kinds: solved within 2N - 2 calls.
 void ExpectSolved(const Kinds& kinds) {
-  grader_testing::ExpectSolves(LINEAR_BIN, InputOf(kinds), 2 * static_cast<long>(kinds.size()) - 2);
+  kit_testing::ExpectSolves(LINEAR_BIN, InputOf(kinds), 2 * static_cast<long>(kinds.size()) - 2);
 }
 
 // ---- Adversarial placements ------------------------------------------------

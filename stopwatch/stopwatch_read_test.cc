@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "stopwatch/stopwatch_test_support.h"
+#include "testing/stopwatch_clock.h"
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
 
@@ -20,7 +20,7 @@ using kit_testing::MaskStopLocation;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::ScratchDir;
-using stopwatch_testing::RunAtTime;
+using kit_testing::RunAtTime;
 
 
 // At 01:00:00 the count is 65543.
@@ -116,7 +116,7 @@ TEST(StopwatchPair, FigureOnAFullDeviceIsStop101) {
 TEST(StopwatchPair, TimesAHalfSecond) {
   ScratchDir dir;
   RunOptions options;
-  options.env = {stopwatch_testing::ZoneAtNoon()};
+  options.env = {kit_testing::ZoneAtNoon()};
   ASSERT_EQ(RunProgram(STOPWATCH_START_BIN, dir.path(), options).exit_code, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   auto result = RunProgram(STOPWATCH_READ_BIN, dir.path(), options);
@@ -129,7 +129,7 @@ TEST(StopwatchPair, TimesAHalfSecond) {
 TEST(StopwatchPair, TwoReadsMeasureFromOneStamp) {
   ScratchDir dir;
   RunOptions options;
-  options.env = {stopwatch_testing::ZoneAtNoon()};
+  options.env = {kit_testing::ZoneAtNoon()};
   ASSERT_EQ(RunProgram(STOPWATCH_START_BIN, dir.path(), options).exit_code, 0);
   const std::string stamp = dir.Read("Timer.Tmp");
   double first = Figure(RunProgram(STOPWATCH_READ_BIN, dir.path(), options));
@@ -149,19 +149,19 @@ TEST(StopwatchPair, AcrossMidnight) {
   ScratchDir dir;
   // Early in a second, so that the start comes well before the count goes
   // back to 0 at 23:59:59.853.
-  while (std::fmod(stopwatch_testing::SecondsNow(), 1.0) > 0.2) {
+  while (std::fmod(kit_testing::SecondsNow(), 1.0) > 0.2) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   int64_t at = 0;
   RunOptions options;
-  options.env = {stopwatch_testing::ZoneWithLocalTime(86398, &at)};
+  options.env = {kit_testing::ZoneWithLocalTime(86398, &at)};
   ASSERT_EQ(RunProgram(STOPWATCH_START_BIN, dir.path(), options).exit_code, 0);
   std::string stamp = dir.Read("Timer.Tmp");
   int32_t ticks = std::atoi(stamp.c_str());
   EXPECT_GE(ticks, 1573040 - 40) << stamp;
   EXPECT_LE(ticks, 1573039) << stamp;
   // Wait until local time is 00:00:00.3.
-  while (stopwatch_testing::SecondsNow() < static_cast<double>(at) + 2.3) {
+  while (kit_testing::SecondsNow() < static_cast<double>(at) + 2.3) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   auto result = RunProgram(STOPWATCH_READ_BIN, dir.path(), options);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "stopwatch/stopwatch_test_support.h"
+#include "testing/stopwatch_clock.h"
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
 
@@ -20,7 +20,7 @@ using kit_testing::MaskStopLocation;
 using kit_testing::RunOptions;
 using kit_testing::RunProgram;
 using kit_testing::ScratchDir;
-using stopwatch_testing::RunAtTime;
+using kit_testing::RunAtTime;
 
 
 TEST(StopwatchStart, WritesOneLineAtFixedCounts) {
@@ -56,7 +56,7 @@ int32_t StampValue(const std::string& stamp) {
 TEST(StopwatchStart, RealRunWritesTheCountQuietly) {
   ScratchDir dir;
   RunOptions options;
-  options.env = {stopwatch_testing::ZoneAtNoon()};
+  options.env = {kit_testing::ZoneAtNoon()};
   auto result = RunProgram(STOPWATCH_START_BIN, dir.path(), options);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
@@ -70,7 +70,7 @@ TEST(StopwatchStart, RealRunWritesTheCountQuietly) {
 TEST(StopwatchStart, SecondStartReplacesTheFirst) {
   ScratchDir dir;
   RunOptions options;
-  options.env = {stopwatch_testing::ZoneAtNoon()};
+  options.env = {kit_testing::ZoneAtNoon()};
   ASSERT_EQ(RunProgram(STOPWATCH_START_BIN, dir.path(), options).exit_code, 0);
   int32_t first = StampValue(dir.Read("Timer.Tmp"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

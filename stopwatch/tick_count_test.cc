@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/platform.h"
-#include "stopwatch/stopwatch_test_support.h"
+#include "testing/stopwatch_clock.h"
 
 namespace {
 
@@ -82,18 +82,18 @@ class ReadTimerTest : public ::testing::Test {
 };
 
 TEST_F(ReadTimerTest, ReadsThePlatformClock) {
-  stopwatch_testing::FakeTime = {23, 59, 59, 820000000};
-  PlatformClock = stopwatch_testing::ReadFakeTime;
+  kit_testing::FakeTime = {23, 59, 59, 820000000};
+  PlatformClock = kit_testing::ReadFakeTime;
   EXPECT_EQ(ReadTimer(), 1573039);
 }
 
 // The count follows TZ: local noon reads about 786521, and a zone an hour
 // further east about 65543 ticks more.
 TEST_F(ReadTimerTest, HonoursTheTimeZone) {
-  std::string noon = stopwatch_testing::ZoneAtNoon();
+  std::string noon = kit_testing::ZoneAtNoon();
   setenv("TZ", noon.c_str() + 3, 1);
   int32_t at_noon = ReadTimer();
-  std::string one = stopwatch_testing::ZoneWithLocalTime(13 * 3600);
+  std::string one = kit_testing::ZoneWithLocalTime(13 * 3600);
   setenv("TZ", one.c_str() + 3, 1);
   int32_t at_one = ReadTimer();
   EXPECT_GE(at_noon, 786521) << noon;

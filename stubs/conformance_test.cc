@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 #include "protocol/protocol.h"
 #include "testing/run_program.h"
 
 namespace {
 
-using interactor_testing::PeerChannel;
+using kit_testing::PeerChannel;
 
 struct Stub {
   const char* name;
@@ -115,9 +115,9 @@ std::vector<Case> Cases() {
 // Plays the case's exchanges with the stub: "" when it sent the requests
 // expected and nothing after the last reply (a stub that takes a reply it
 // should refuse goes on with the next request).
-std::string Play(const Stub& stub, const Case& c, interactor_testing::Ended& ended) {
+std::string Play(const Stub& stub, const Case& c, kit_testing::Ended& ended) {
   kit_testing::ScratchDir dir;
-  interactor_testing::Peer peer(stub.argv, dir.path(), stub.channel);
+  kit_testing::Peer peer(stub.argv, dir.path(), stub.channel);
   for (const Exchange& e : c.exchanges) {
     std::string request = peer.Line();
     if (request != e.request) return "sent \"" + request + "\" instead of \"" + e.request + "\"";
@@ -133,7 +133,7 @@ std::string Play(const Stub& stub, const Case& c, interactor_testing::Ended& end
 // that ended as told, "refused" for one that failed with its code and a
 // line on standard error, else what went wrong.
 std::string Outcome(const Stub& stub, const Case& c) {
-  interactor_testing::Ended ended;
+  kit_testing::Ended ended;
   std::string wrong = Play(stub, c, ended);
   if (!wrong.empty()) return wrong;
   // A packaged stub on standard streams prints on standard error.

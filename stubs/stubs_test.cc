@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 #include "testing/run_program.h"
 
 namespace {
@@ -172,14 +172,14 @@ TEST(Stubs, ReportAUserBreakWhileACallWaits) {
   for (const std::vector<std::string>& argv : programs) {
     SCOPED_TRACE(argv.back());
     kit_testing::ScratchDir dir;
-    interactor_testing::Peer solution(argv, dir.path());
+    kit_testing::Peer solution(argv, dir.path());
     ASSERT_EQ(solution.Line(), "init");
     solution.Send("5\n");
     ASSERT_EQ(solution.Line(), "test 1 2");
     kill(solution.pid(), SIGINT);
     EXPECT_EQ(solution.Line(), "end 255");
     solution.Send("1 1\nexit 255\n");
-    interactor_testing::Ended ended = solution.Wait();
+    kit_testing::Ended ended = solution.Wait();
     EXPECT_EQ(ended.exit_code, 255) << ended.err;
     EXPECT_EQ(ended.out, "");
   }

@@ -16,7 +16,7 @@
 #include "testing/run_program.h"
 #include "testing/stop_message.h"
 
-namespace grader_testing {
+namespace kit_testing {
 
 using Lines = std::vector<std::string>;
 
@@ -42,9 +42,6 @@ inline Lines Started(const Lines& more) {
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;
 }
-
-using kit_testing::MaskedStopMessage;
-using kit_testing::MaskStopLocation;
 
 // One end-to-end case: "Input.Txt" (none when empty optional), the calls
 // for the program, and what the run must leave behind.
@@ -134,6 +131,6 @@ inline void ExpectSolves(const std::string& program, const std::string& input, l
   EXPECT_EQ(named, robbers);
 }
 
-}  // namespace grader_testing
+}  // namespace kit_testing
 
 #endif

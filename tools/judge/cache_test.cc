@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "testing/run_program.h"
-#include "tools/judge/task_fixture.h"
+#include "testing/task_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using task_testing::Count;
+using kit_testing::Count;
 
 const std::string OtherN5 = "5\r\n0\r\n1\r\n1\r\n1\r\n0\r\n";
 
@@ -36,7 +36,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-class Cache : public task_testing::TaskFolderTest {
+class Cache : public kit_testing::TaskFolderTest {
  protected:
   std::string CacheDir() const { return TaskDir() + "/.judge-cache"; }
   // The two C++ solutions most tests take.

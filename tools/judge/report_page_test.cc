@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "testing/run_program.h"
-#include "tools/judge/task_fixture.h"
+#include "testing/task_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using task_testing::Count;
+using kit_testing::Count;
 
 // N = 60, every third suspect a robber.
 std::string TestN60() {
@@ -37,7 +37,7 @@ std::vector<std::string> PartsAfter(const std::string& text, const std::string& 
   return parts;
 }
 
-class ReportPage : public task_testing::TaskFolderTest {
+class ReportPage : public kit_testing::TaskFolderTest {
  protected:
   void SetUp() override {
     TaskFolderTest::SetUp();

@@ -28,7 +28,7 @@ TEST(BundledSet, SuspectsLinearSolvesEveryTestWithinTwoNMinusTwoCalls) {
     SCOPED_TRACE(test.filename().string());
     const std::string bytes = kit_testing::ReadFileBytes(test.string());
     const long n = input_reader::ReadInput(bytes).n;
-    grader_testing::ExpectSolves(LINEAR_BIN, bytes, 2 * n - 2);
+    kit_testing::ExpectSolves(LINEAR_BIN, bytes, 2 * n - 2);
   }
 }
 

@@ -1,5 +1,5 @@
 // Processes on pipes for the interactor's tests.
-#include "interactor/interactor_test_support.h"
+#include "testing/interactor_peer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace interactor_testing {
+namespace kit_testing {
 
 namespace {
 
@@ -200,4 +200,4 @@ PairRun RunPair(const std::string& solution, const std::string& judge_dir,
   return run;
 }
 
-}  // namespace interactor_testing
+}  // namespace kit_testing

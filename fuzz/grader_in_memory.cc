@@ -1,5 +1,5 @@
-// The grader's setup run in memory: see grader_run.h.
-#include "fuzz/grader_run.h"
+// The grader run in memory: see grader_in_memory.h.
+#include "fuzz/grader_in_memory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // the test holds (so a test can play the solution's side byte by byte), a
 // program started with pipes as its handles 3 and 4 (so a test can play the
 // interactor's side), and a whole paired run of both.
-#ifndef SUSPECTS_INTERACTOR_INTERACTOR_TEST_SUPPORT_H
-#define SUSPECTS_INTERACTOR_INTERACTOR_TEST_SUPPORT_H
+#ifndef SUSPECTS_TESTING_INTERACTOR_PEER_H
+#define SUSPECTS_TESTING_INTERACTOR_PEER_H
 
 #include <sys/types.h>
 
@@ -13,7 +13,7 @@
 
 #include "testing/run_program.h"
 
-namespace interactor_testing {
+namespace kit_testing {
 
 struct Ended {
   int exit_code = -1;  // -1 when ended by a signal
@@ -71,6 +71,6 @@ PairRun RunPair(const std::string& solution, const std::string& judge_dir,
                 const std::string& solution_dir,
                 const std::function<void(pid_t solution)>& meanwhile = {});
 
-}  // namespace interactor_testing
+}  // namespace kit_testing
 
 #endif

@@ -1,8 +1,8 @@
 // Test support for the stopwatch programs: running a program's
 // MainProgram in a child process against a fixed clock, and a TZ setting
 // that puts the real local time where a test needs it.
-#ifndef SUSPECTS_STOPWATCH_STOPWATCH_TEST_SUPPORT_H
-#define SUSPECTS_STOPWATCH_STOPWATCH_TEST_SUPPORT_H
+#ifndef SUSPECTS_TESTING_STOPWATCH_CLOCK_H
+#define SUSPECTS_TESTING_STOPWATCH_CLOCK_H
 
 #include <cstdio>
 #include <ctime>
@@ -16,7 +16,7 @@
 #include "runtime/runtime.h"
 #include "testing/run_program.h"
 
-namespace stopwatch_testing {
+namespace kit_testing {
 
 inline PlatformTimeOfDay FakeTime;
 
@@ -83,6 +83,6 @@ inline std::string ZoneWithLocalTime(int local_seconds, int64_t* based_on = null
 // Local noon: far from midnight, so real intervals never cross it.
 inline std::string ZoneAtNoon() { return ZoneWithLocalTime(12 * 3600); }
 
-}  // namespace stopwatch_testing
+}  // namespace kit_testing
 
 #endif

@@ -1,8 +1,8 @@
 // What the runtime's unit tests share: a fresh runtime for every case, run
 // inside a scratch folder or on the in-memory platform, and faults put into
 // chosen platform calls.
-#ifndef SUSPECTS_RUNTIME_RUNTIME_TEST_SUPPORT_H
-#define SUSPECTS_RUNTIME_RUNTIME_TEST_SUPPORT_H
+#ifndef SUSPECTS_TESTING_RUNTIME_FIXTURE_H
+#define SUSPECTS_TESTING_RUNTIME_FIXTURE_H
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include "runtime/runtime_reset.h"
 #include "testing/run_program.h"
 
-namespace runtime_testing {
+namespace kit_testing {
 
 // After `skip` calls of `call` have gone through, the next ones fail with
 // `error` (an errno value, or PlatformShortWrite).
@@ -127,6 +127,6 @@ class MemoryRuntimeTest : public ::testing::Test {
   }
 };
 
-}  // namespace runtime_testing
+}  // namespace kit_testing
 
 #endif

@@ -1,8 +1,8 @@
 // Test support for the judge's commands on small task folders: a scratch
 // folder holding TASK/ with two tests, the kit's own solutions copied in,
 // and a TMPDIR of its own that must be left empty.
-#ifndef SUSPECTS_TOOLS_JUDGE_TASK_FIXTURE_H
-#define SUSPECTS_TOOLS_JUDGE_TASK_FIXTURE_H
+#ifndef SUSPECTS_TESTING_TASK_FIXTURE_H
+#define SUSPECTS_TESTING_TASK_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "testing/run_program.h"
 
-namespace task_testing {
+namespace kit_testing {
 
 // Suspect 1 is the robber. / Suspect 1 is honest, 3 and 5 are robbers.
 inline const std::string ExampleN3 = "3\r\n0\r\n1\r\n1\r\n";
@@ -52,6 +52,6 @@ class TaskFolderTest : public ::testing::Test {
   kit_testing::ScratchDir dir_;
 };
 
-}  // namespace task_testing
+}  // namespace kit_testing
 
 #endif

@@ -2,8 +2,8 @@
 // in-memory platform: the setup alone (a solution that calls Init and
 // stops), or any solution. The fuzz targets that check the grader, or
 // check a reader against it, share them.
-#ifndef SUSPECTS_FUZZ_GRADER_RUN_H
-#define SUSPECTS_FUZZ_GRADER_RUN_H
+#ifndef SUSPECTS_FUZZ_GRADER_IN_MEMORY_H
+#define SUSPECTS_FUZZ_GRADER_IN_MEMORY_H
 
 #include <cstddef>
 #include <cstdint>
