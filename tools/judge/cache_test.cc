@@ -56,10 +56,8 @@ class Cache : public kit_testing::TaskFolderTest {
   }
 
   kit_testing::RunResult Run(std::vector<std::string> args) const {
-    kit_testing::RunOptions options;
-    options.args = args;
-    options.stdin_null = true;
-    options.env = {"TMPDIR=" + TempDir(), "NO_COLOR="};
+    kit_testing::RunOptions options = JudgeOptions(args);
+    options.env.push_back("NO_COLOR=");
     options.timeout_ms = 240000;
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }

@@ -14,36 +14,32 @@
 #include <string>
 #include <vector>
 
+#include "testing/judge_fixture.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kit_testing::ExampleN3;
+using kit_testing::TestN5;
+
 const std::string TestPrograms = TEST_PROGRAMS_DIR;
 
-// Suspect 1 is the robber. / Suspect 1 is honest, 3 and 5 are robbers.
-const std::string ExampleN3 = "3\r\n0\r\n1\r\n1\r\n";
-const std::string TestN5 = "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n";
 // What every run without --isolate says first.
 const std::string PlainModeNote =
     "judge: plain mode trusts the solution; judge untrusted code with --isolate\n";
 
-class Judge : public ::testing::Test {
+class Judge : public kit_testing::JudgeScratchTest {
  protected:
   void SetUp() override {
+    JudgeScratchTest::SetUp();
     fs::create_directory(TestsDir());
-    fs::create_directory(TempDir());
-    fs::permissions(TempDir(), fs::perms::all);
     AddTest("01-n3-example", ExampleN3);
     AddTest("02-n5", TestN5);
   }
 
-  // No run may leave a scratch folder behind.
-  void TearDown() override { EXPECT_TRUE(fs::is_empty(TempDir())) << "scratch folders left"; }
-
   std::string TestsDir() const { return dir_.PathOf("tests"); }
-  std::string TempDir() const { return dir_.PathOf("tmp"); }
   std::string JsonPath() const { return dir_.PathOf("report.json"); }
   std::string Json() const { return dir_.Read("report.json"); }
   void AddTest(const std::string& name, const std::string& bytes) const {
@@ -52,16 +48,11 @@ class Judge : public ::testing::Test {
 
   kit_testing::RunResult Run(const std::vector<std::string>& args, bool as_lower_user = false,
                              const std::vector<std::string>& env = {}) const {
-    kit_testing::RunOptions options;
-    options.args = args;
-    options.stdin_null = true;
+    kit_testing::RunOptions options = JudgeOptions(args);
     options.as_lower_user = as_lower_user;
-    options.env = {"TMPDIR=" + TempDir()};
     options.env.insert(options.env.end(), env.begin(), env.end());
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }
-
-  kit_testing::ScratchDir dir_;
 };
 
 // The line of text that starts with (or, for JSON, names) the test.

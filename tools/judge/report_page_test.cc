@@ -45,10 +45,7 @@ class ReportPage : public kit_testing::TaskFolderTest {
   }
 
   kit_testing::RunResult Judge(const std::vector<std::string>& args) const {
-    kit_testing::RunOptions options;
-    options.args = args;
-    options.stdin_null = true;
-    options.env = {"TMPDIR=" + TempDir()};
+    kit_testing::RunOptions options = JudgeOptions(args);
     options.timeout_ms = 240000;
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/judge_fixture.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;
@@ -55,29 +56,12 @@ void ExpectRefused(const kit_testing::RunResult& run, const std::string& message
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
 }
 
-class Stress : public ::testing::Test {
+class Stress : public kit_testing::JudgeScratchTest {
  protected:
-  void SetUp() override {
-    fs::create_directory(TempDir());
-    fs::permissions(TempDir(), fs::perms::all);
-  }
-
-  // No run may leave a scratch folder behind.
-  void TearDown() override { EXPECT_TRUE(fs::is_empty(TempDir())) << "scratch folders left"; }
-
-  std::string TempDir() const { return dir_.PathOf("tmp"); }
   std::string Out() const { return dir_.Read("stress-failure.txt"); }
 
-  kit_testing::RunOptions Options(const std::vector<std::string>& args) const {
-    kit_testing::RunOptions options;
-    options.args = args;
-    options.stdin_null = true;
-    options.env = {"TMPDIR=" + TempDir()};
-    return options;
-  }
-
   kit_testing::RunResult Run(const std::vector<std::string>& args) const {
-    kit_testing::RunOptions options = Options(args);
+    kit_testing::RunOptions options = JudgeOptions(args);
     options.args.insert(options.args.begin(), "stress");
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }
@@ -103,7 +87,7 @@ class Stress : public ::testing::Test {
         if (kinds[a] == '0' && kinds[b] == '1') add(a, b);
       }
     }
-    kit_testing::RunOptions options = Options(limits);
+    kit_testing::RunOptions options = JudgeOptions(limits);
     options.args.insert(options.args.end(), {solution, dir_.PathOf("smaller")});
     kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
     EXPECT_NE(run.exit_code, 2) << run.err;
@@ -143,7 +127,7 @@ TEST_F(Stress, FindsAFailureAndShrinksItToTheSmallestOfItsKind) {
   ASSERT_NE(replay, std::string::npos);
   std::string command = run.out.substr(replay + 8, run.out.find('\n', replay) - replay - 8);
   EXPECT_EQ(command, std::string(JUDGE_BIN) + " " + MissesAtOddFull + " stress-failure.txt");
-  kit_testing::RunOptions options = Options({MissesAtOddFull, "stress-failure.txt"});
+  kit_testing::RunOptions options = JudgeOptions({MissesAtOddFull, "stress-failure.txt"});
   kit_testing::RunResult replayed = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   EXPECT_EQ(replayed.exit_code, 1);
   ExpectHas(replayed.out, "not passed");
@@ -303,7 +287,7 @@ TEST_F(Stress, AnInterruptWritesTheSmallestFailingTestSoFar) {
   fs::create_directory(dir_.PathOf("marks"));
   const std::string hanging = dir_.PathOf("marks/hanging");
   kit_testing::RunOptions options =
-      Options({"stress", "-j", "1", "--seed", "3", "--json", dir_.PathOf("stress.json"),
+      JudgeOptions({"stress", "-j", "1", "--seed", "3", "--json", dir_.PathOf("stress.json"),
                HangsOnceFailed});
   options.env.push_back("STRESS_MARKS=" + dir_.PathOf("marks"));
   options.stdin_null = false;  // held open until the interrupt

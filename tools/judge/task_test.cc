@@ -12,60 +12,31 @@
 #include <vector>
 
 #include "testing/run_program.h"
+#include "testing/task_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string KitTask = KIT_TASK_DIR;
+using kit_testing::ExampleN3;
+using kit_testing::TestN5;
 
-// Suspect 1 is the robber. / Suspect 1 is honest, 3 and 5 are robbers.
-const std::string ExampleN3 = "3\r\n0\r\n1\r\n1\r\n";
-const std::string TestN5 = "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n";
+const std::string KitTask = KIT_TASK_DIR;
 
 const std::string SpinsInPython =
     "#!/usr/bin/env python3\nimport grader\ngrader.init()\nwhile True:\n    pass\n";
 const std::string NotCpp = "#include \"grader.h\"\nvoid MainProgram() { this is not C++ }\n";
 
-class Task : public ::testing::Test {
+class Task : public kit_testing::TaskFolderTest {
  protected:
-  void SetUp() override {
-    fs::create_directory(TempDir());
-    fs::permissions(TempDir(), fs::perms::all);
-    Write("task/tests/01-n3-example", ExampleN3);
-    Write("task/tests/02-n5", TestN5);
-  }
-
-  // No run may leave a build, sandbox or scratch folder behind.
-  void TearDown() override { EXPECT_TRUE(fs::is_empty(TempDir())) << "scratch folders left"; }
-
-  std::string TempDir() const { return dir_.PathOf("tmp"); }
-  std::string TaskDir() const { return dir_.PathOf("task"); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    fs::create_directories(fs::path(dir_.PathOf(name)).parent_path());
-    dir_.Write(name, bytes);
-  }
-  // A solution of the kit's own task, copied under solutions/.
-  void CopyKitSolution(const std::string& from, const std::string& to) const {
-    Write("task/solutions/" + to, kit_testing::ReadFileBytes(KitTask + "/solutions/" + from));
-  }
-  void WriteProgram(const std::string& name, const std::string& bytes) const {
-    Write(name, bytes);
-    fs::permissions(dir_.PathOf(name), fs::perms(0755));
-  }
-
   kit_testing::RunResult Run(std::vector<std::string> args, bool on_terminal = false) const {
-    kit_testing::RunOptions options;
     args.insert(args.begin(), "task");
-    options.args = args;
-    options.stdin_null = true;
+    kit_testing::RunOptions options = JudgeOptions(args);
     options.on_terminal = on_terminal;
-    options.env = {"TMPDIR=" + TempDir(), "NO_COLOR="};
+    options.env.push_back("NO_COLOR=");
     options.timeout_ms = 240000;
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }
-
-  kit_testing::ScratchDir dir_;
 };
 
 void ExpectHas(const std::string& text, const std::string& part) {
