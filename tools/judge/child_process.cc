@@ -86,16 +86,52 @@ struct ChildPlan {
   char** argv;
   char** env;
   const char* dir;               // nullptr: the judge's own
-  const int* fds;                // fds[k] becomes k; -1: /dev/null
+  const int* fds;                // fds[k] becomes k, or a placeholder
   int fd_count;
   const StartRequest::Rlimit* rlimits;
   int rlimit_count;
+  bool new_session;
+  bool drop_root;
   volatile int error;            // errno of the step that failed; 0: none
   const char* volatile failed;   // that step: "run" or "limit"
 };
 
-// The child's side: its own group, exactly the descriptors asked for,
-// every signal at its default and none blocked, the limits, then exec.
+[[noreturn]] void FailChild(ChildPlan& plan, const char* step) {
+  plan.error = errno;
+  plan.failed = step;
+  _exit(127);
+}
+
+bool PlaceDescriptors(const ChildPlan& plan) {
+  bool ready = true;
+  for (int k = 0; ready && k < plan.fd_count; k++) {
+    int fd = plan.fds[k];
+    if (fd == StartRequest::ClosedFd) {
+      close(k);
+    } else if (fd == StartRequest::NullFd) {
+      fd = open("/dev/null", O_RDWR);
+      ready = fd >= 0 && (fd == k || (dup2(fd, k) == k && close(fd) == 0));
+    } else {
+      ready = dup2(fd, k) == k;  // every source is at fd_count or above
+    }
+  }
+  return ready && syscall(SYS_close_range, plan.fd_count, ~0u, 0) == 0;
+}
+
+// The kernel's calls, not glibc's wrappers: those make every thread of
+// the process take the new user, and in a vfork child the threads they
+// lock and mark are the judge's, whose memory the child shares. The kernel
+// changes the calling process alone, so one vfork start serves a root
+// judge too.
+bool BecomeNobody() {
+  return syscall(SYS_setgroups, 0, nullptr) == 0 &&
+         syscall(SYS_setresgid, NobodyId, NobodyId, NobodyId) == 0 &&
+         syscall(SYS_setresuid, NobodyId, NobodyId, NobodyId) == 0;
+}
+
+// The child's side: its own group or session, exactly the descriptors
+// asked for, every signal at its default and none blocked, the limits, the
+// user, then exec.
 [[noreturn]] void BecomeProgram(ChildPlan& plan) {
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
@@ -104,38 +140,24 @@ struct ChildPlan {
   for (int signal = 1; signal < NSIG; signal++) sigaction(signal, &default_action, nullptr);
   sigset_t none;
   sigemptyset(&none);
-  // Killed if the judge's thread that started it ends first: the judge
-  // ended at once by a second interrupt leaves no run behind.
-  bool ready = setpgid(0, 0) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
-  for (int k = 0; ready && k < plan.fd_count; k++) {
-    int fd = plan.fds[k];
-    if (fd < 0) {
-      fd = open("/dev/null", O_RDWR);
-      ready = fd >= 0 && (fd == k || (dup2(fd, k) == k && close(fd) == 0));
-    } else {
-      ready = dup2(fd, k) == k;  // every source is at fd_count or above
-    }
-  }
+  bool ready = plan.new_session ? setsid() > 0 : setpgid(0, 0) == 0;
+  ready = ready && PlaceDescriptors(plan);
   ready = ready && (plan.dir == nullptr || chdir(plan.dir) == 0);
-  ready = ready && syscall(SYS_close_range, plan.fd_count, ~0u, 0) == 0;
-  if (!ready) {
-    plan.error = errno;
-    plan.failed = "run";
-    _exit(127);
-  }
+  if (!ready) FailChild(plan, "run");
   for (int i = 0; i < plan.rlimit_count; i++) {
     if (setrlimit(static_cast<__rlimit_resource>(plan.rlimits[i].resource),
                   &plan.rlimits[i].value) != 0) {
-      plan.error = errno;
-      plan.failed = "limit";
-      _exit(127);
+      FailChild(plan, "limit");
     }
   }
+  if (plan.drop_root && !BecomeNobody()) FailChild(plan, "run");
+  // Killed if the judge's thread that started it ends first: the judge
+  // ended at once by a second interrupt leaves no run behind. Set after
+  // the change of user, which clears it.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(plan, "run");
   sigprocmask(SIG_SETMASK, &none, nullptr);
   execve(plan.program, plan.argv, plan.env);
-  plan.error = errno;
-  plan.failed = "run";
-  _exit(127);
+  FailChild(plan, "run");
 }
 
 // vfork rather than posix_spawn: the child runs on this thread's stack, so
@@ -211,7 +233,7 @@ Started StartProcess(const StartRequest& request) {
   std::vector<int> fds = request.fds;
   std::vector<int> lifted;
   for (int& fd : fds) {
-    if (fd < 0 || fd >= count) continue;
+    if (fd < 0 || fd >= count) continue;  // a placeholder, or above the count
     fd = fcntl(fd, F_DUPFD_CLOEXEC, count);
     if (fd < 0) {
       started.error = "cannot run " + program + ": " + std::strerror(errno);
@@ -224,12 +246,14 @@ Started StartProcess(const StartRequest& request) {
   std::vector<char*> env = CStrings(request.env);
   ChildPlan plan = {program.c_str(),
                     argv.data(),
-                    request.env.empty() ? environ : env.data(),
+                    request.env.empty() && !request.clear_env ? environ : env.data(),
                     request.dir.empty() ? nullptr : request.dir.c_str(),
                     fds.data(),
                     count,
                     request.rlimits.data(),
                     static_cast<int>(request.rlimits.size()),
+                    request.new_session,
+                    request.as_nobody_if_root && geteuid() == 0,
                     0,
                     nullptr};
   started.start_ms = NowMs();

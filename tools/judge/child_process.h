@@ -1,6 +1,7 @@
 // The judge's processes: starting a program as the leader of its own
-// process group, waiting for it under limits while its output is captured,
-// and ending everything it started.
+// process group (or session), with exactly what the request gives it,
+// waiting for it under limits while its output is captured, and ending
+// everything it started.
 //
 // The judge is a child subreaper (EnableOrphanReaping), so every process
 // that a run leaves behind becomes the judge's child when its parent ends.
@@ -44,13 +45,20 @@ double WallLimitS(const Limits& limits);
 // the log back.
 constexpr long FileSizeCap = 16L << 20;
 
+// The user a root judge drops to (nobody).
+constexpr uid_t NobodyId = 65534;
+
 // What a program is started with.
 struct StartRequest {
+  // Placeholders in fds: /dev/null opened for reading and writing, or the
+  // descriptor left closed.
+  static constexpr int NullFd = -1;
+  static constexpr int ClosedFd = -2;
+
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::string dir;                // its working folder; "": the judge's
   // The program's descriptors 0, 1, 2, ...: element k becomes its k (the
-  // judge's own stays open); -1 there opens /dev/null. Nothing else is
-  // inherited.
+  // judge's own stays open), or a placeholder. Nothing else is inherited.
   std::vector<int> fds;
   struct Rlimit {
     int resource;
@@ -58,15 +66,20 @@ struct StartRequest {
   };
   // Set in the child before the program is exec'd.
   std::vector<Rlimit> rlimits;
-  std::vector<std::string> env;   // NAME=VALUE; empty: the judge's own
+  std::vector<std::string> env;    // NAME=VALUE; empty: the judge's own, unless clear_env
+  bool clear_env = false;          // no variable at all
+  bool new_session = false;        // a session of its own, not only a group
+  bool as_nobody_if_root = false;  // a root judge starts it as NobodyId, in no other group
 };
 
 // The monotonic clock, in milliseconds.
 double NowMs();
 
 // Starts the program as the leader of a new process group (its pid is the
-// group's id) and marks the group as running. pid -1 and error set when it
-// cannot be started (error: "cannot run PROGRAM: Exec format error").
+// group's id) and marks the group as running; every signal is at its
+// default and none is blocked, and it is killed if the judge's thread that
+// started it ends first. pid -1 and error set when it cannot be started
+// (error: "cannot run PROGRAM: Exec format error").
 struct Started {
   pid_t pid = -1;
   double start_ms = 0;  // on the monotonic clock, just before the start

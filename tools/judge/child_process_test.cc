@@ -4,11 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/run_program.h"
 
 namespace {
 
@@ -52,6 +62,112 @@ TEST(StartProcess, GivesTheProgramItsOwnGroupFolderDescriptorsAndLimits) {
   // ls shows its own descriptors: 0 to 2, and the one it opened the list with.
   EXPECT_EQ(text.substr(text.find('\n') + 1), "/proc\n0\n1\n2\n3\n2048\nyes\n");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+// The line of a /proc/PID/status text after "Field:", or "".
+std::string StatusLine(const std::string& status, const std::string& field) {
+  std::string text = "\n" + status;
+  size_t at = text.find("\n" + field + ":");
+  if (at == std::string::npos) return "";
+  at += field.size() + 2;
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The user of every thread of this process.
+std::vector<std::string> ThreadUsers() {
+  std::vector<std::string> users;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    users.push_back(StatusLine(FileText(task.path() / "status"), "Uid"));
+  }
+  return users;
+}
+
+// A root judge drops to nobody in the child alone: the judge's other
+// threads stay root. The program starts with no signal ignored or blocked,
+// whatever the judge's thread had, in a session of its own, with a
+// descriptor left closed where asked.
+TEST(StartProcess, GivesASessionOfItsOwnDefaultSignalsAndTheUserAskedFor) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGUSR2, &ignore, nullptr), 0);
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr1, nullptr), 0);
+  std::atomic<bool> done{false};
+  std::thread other([&done] {
+    while (!done) usleep(1000);
+  });
+  const bool root = kit_testing::IsRoot();
+  const gid_t extra_group = 4242;
+  ASSERT_TRUE(!root || setgroups(1, &extra_group) == 0);
+  const std::vector<std::string> users_before = ThreadUsers();
+
+  StartRequest request;
+  request.argv = {"/bin/sh", "-c",
+                  "cat /proc/$$/status; set -- $(cat /proc/$$/stat); echo \"Session: $6 $1\"; "
+                  "[ -e /proc/$$/fd/3 ] || echo 'Fd3: closed'; [ -e /proc/$$/fd/4 ] && echo 'Fd4: open'"};
+  request.new_session = true;
+  request.as_nobody_if_root = true;
+  request.clear_env = true;
+  judge::ChildRun run;
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC | O_NONBLOCK), 0);
+  request.fds = {StartRequest::NullFd, out[1], out[1], StartRequest::ClosedFd, StartRequest::NullFd};
+  judge::Started started = judge::StartProcess(request);
+  close(out[1]);
+  if (started.pid > 0) {
+    std::atomic<bool> interrupted{false};
+    judge::WaitWithLimits(started, {10.0, 0}, interrupted, {{out[0], &run.out}}, run);
+  }
+  close(out[0]);
+  EXPECT_EQ(ThreadUsers(), users_before);
+  done = true;
+  other.join();
+  sigprocmask(SIG_UNBLOCK, &usr1, nullptr);
+  signal(SIGUSR2, SIG_DFL);
+  if (root) setgroups(0, nullptr);
+
+  ASSERT_GT(started.pid, 0) << started.error;
+  ASSERT_EQ(run.exit_code, 0) << run.out.Text();
+  std::string status = run.out.Text();
+  std::string user = std::to_string(root ? judge::NobodyId : getuid());
+  std::string group = std::to_string(root ? judge::NobodyId : getgid());
+  EXPECT_EQ(StatusLine(status, "Uid"), "\t" + user + "\t" + user + "\t" + user + "\t" + user);
+  EXPECT_EQ(StatusLine(status, "Gid"), "\t" + group + "\t" + group + "\t" + group + "\t" + group);
+  if (root) {
+    EXPECT_EQ(StatusLine(status, "Groups"), "\t ") << "in no supplementary group";
+  }
+  EXPECT_EQ(StatusLine(status, "SigIgn"), "\t0000000000000000");
+  EXPECT_EQ(StatusLine(status, "SigBlk"), "\t0000000000000000");
+  std::string session = StatusLine(status, "Session");  // " SID PID"
+  size_t space = session.find(' ', 1);
+  EXPECT_EQ(session.substr(1, space - 1), session.substr(space + 1)) << "it leads its own session";
+  EXPECT_EQ(StatusLine(status, "Fd3"), " closed");
+  EXPECT_EQ(StatusLine(status, "Fd4"), " open");
+}
+
+// Also as nobody, whose change of user clears the kernel's death signal.
+TEST(StartProcess, EndsWithTheThreadThatStartedIt) {
+  judge::Started started;
+  std::thread starter([&started] {
+    StartRequest request;
+    request.argv = {"/bin/sleep", "30"};
+    request.as_nobody_if_root = true;
+    started = judge::StartProcess(request);
+  });
+  starter.join();
+  ASSERT_GT(started.pid, 0) << started.error;
+  judge::ChildRun run;
+  std::atomic<bool> interrupted{false};
+  judge::WaitWithLimits(started, {0, 0, 5.0}, interrupted, {}, run);
+  EXPECT_EQ(run.overrun, judge::Overrun::None);
+  EXPECT_EQ(run.signal, SIGKILL);
 }
 
 TEST(StartProcess, NamesWhatFailedBeforeTheProgramRan) {

@@ -49,7 +49,6 @@
 #include <stdexcept>
 
 #include "tools/judge/files.h"
-#include "tools/judge/launch.h"
 #include "tools/judge/process_tree.h"
 #include "tools/judge/sandbox_filter.h"
 #include "tools/judge/sandbox_keep.h"
@@ -553,20 +552,25 @@ MadeSandbox MakeSandbox(const SandboxFiles& files, const SandboxLimits& limits,
   CloseFd(filter.write);
   rlim_t cpu = limits.time_s > 0 ? static_cast<rlim_t>(std::ceil(limits.time_s)) + 1 : RLIM_INFINITY;
   rlim_t file_size = static_cast<rlim_t>(limits.file_kib) * 1024;
-  LaunchRequest request;
+  const int closed = StartRequest::ClosedFd;
+  StartRequest request;
   request.argv = BwrapArguments(files, limits, args);
   request.fds = {io.fd0 >= 0 ? io.fd0 : null_fd, io.fd1 >= 0 ? io.fd1 : out.write, err.write,
-                 io.fd3, io.fd4, report.write, go.read, filter.read};
+                 io.fd3 >= 0 ? io.fd3 : closed, io.fd4 >= 0 ? io.fd4 : closed, report.write, go.read,
+                 filter.read};
   request.rlimits = {{RLIMIT_CPU, {cpu, cpu == RLIM_INFINITY ? cpu : cpu + 1}},
                   {RLIMIT_FSIZE, {file_size, file_size}},
                   {RLIMIT_CORE, {0, 0}},
                   {RLIMIT_NOFILE, {FilesOpenCap, FilesOpenCap}}};
-  request.clear_environment = true;
+  request.clear_env = true;
+  request.new_session = true;
   request.as_nobody_if_root = true;  // no process of the sandbox is root outside it
   made.made_ms = NowMs();
   if (null_fd >= 0 && out.read >= 0 && err.read >= 0 && report.read >= 0 && go.read >= 0 &&
       filter.read >= 0) {
-    made.bwrap = Launch(request, made.error);
+    Started started = StartProcess(request);
+    made.bwrap = started.pid;
+    made.error = started.error;
   } else {
     made.error = std::string("cannot make the sandbox's pipes: ") + std::strerror(errno);
   }
