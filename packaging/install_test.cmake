@@ -7,29 +7,13 @@
 #   CXX        the compiler the kit was built with
 #   GENERATOR  the CMake generator to use
 
-foreach(var KIT_BUILD EXAMPLE WORK CXX GENERATOR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "install_test.cmake: ${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../testing/script_steps.cmake)
+require_variables(KIT_BUILD EXAMPLE WORK CXX GENERATOR)
 
 set(prefix ${WORK}/prefix)
 set(build ${WORK}/my_solution)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-
-function(run step)
-  execute_process(COMMAND ${ARGN}
-    RESULT_VARIABLE status
-    OUTPUT_VARIABLE out
-    ERROR_VARIABLE out
-  )
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${step} failed (${status}):\n${out}")
-  endif()
-  message(STATUS "${step}: ok")
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${KIT_BUILD} --prefix ${prefix})
 

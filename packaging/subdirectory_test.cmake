@@ -7,11 +7,8 @@
 #   CXX         the compiler
 #   GENERATOR   the CMake generator to use
 
-foreach(var KIT_SOURCE WORK CXX GENERATOR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "subdirectory_test.cmake: ${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../testing/script_steps.cmake)
+require_variables(KIT_SOURCE WORK CXX GENERATOR)
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/project)
@@ -22,15 +19,6 @@ add_subdirectory(\"${KIT_SOURCE}\" suspects-kit)
 add_executable(my_solution \"${KIT_SOURCE}/solution_linear/suspects_linear.cc\")
 target_link_libraries(my_solution PRIVATE SuspectsKit::grader)
 ")
-
-function(run step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${step} failed (${status}):\n${out}")
-  endif()
-  message(STATUS "${step}: ok")
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
 
 run("configure without GoogleTest" ${CMAKE_COMMAND} -S ${WORK}/project -B ${WORK}/build
   -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)

@@ -66,9 +66,10 @@ MESSAGES = {
 EXAMPLE_TEST = "03-n3-example"
 
 # One run: the system's verdict (an outcome for CMS), the message the
-# grader's side gave, whether the Kattis validator ended first, and the
-# grader's files as the run left them.
-Run = collections.namedtuple("Run", "verdict message validator_first files")
+# grader's side gave, whether the Kattis validator ended first, the
+# grader's files as the run left them and, for Kattis, the solution's CPU
+# seconds.
+Run = collections.namedtuple("Run", "verdict message validator_first files cpu", defaults=(None,))
 
 
 def run_judge(*args, env=None):

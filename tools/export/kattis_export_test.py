@@ -26,7 +26,7 @@ import zipfile
 import yaml
 
 from export_test import (EXAMPLE_TEST, EXAMPLES, FIXTURES, GXX, JUDGE, KATTIS_NAME, LINKED_BUILDS,
-                         MESSAGES, RUN_TIMEOUT, compile_program, endings, export, grader_files,
+                         MESSAGES, RUN_TIMEOUT, Run, compile_program, endings, export, grader_files,
                          linked_run, poppler, read_files)
 
 # problemtools' config/languages.yaml: each language's source files, its
@@ -175,8 +175,10 @@ def verdict_of(val_status, sub_status, sub_cpu, validator_first, time_limit):
 
 class KattisRuns:
     """What both systems' classes share: the package exported and copied,
-    its tests, the limits it states, and the run of a solution on a test
-    with the verdict by the shared order."""
+    its tests, the limits it states, the run of a solution on a test with
+    the verdict by the shared order, and the tests of the verdicts, with
+    each class's own build_submission(files) for a contestant's C++
+    submission."""
 
     # What the system passes a submission after its program.
     extra_arguments = []
@@ -200,11 +202,10 @@ class KattisRuns:
         shutil.rmtree(cls.work)
 
     def judge_run(self, solution, test, cwd=None):
-        """(verdict, judgemessage.txt, grader's files, CPU seconds,
-        validator first) of one run. problemtools' wall-time limit is
-        ceil(2 TL); here it is longer, a guard against a hang only, so that
-        a loaded machine cannot make a slow run a time limit: the verdict's
-        time limit is the solution's CPU time over TL."""
+        """One run, its message judgemessage.txt. problemtools' wall-time
+        limit is ceil(2 TL); here it is longer, a guard against a hang
+        only, so that a loaded machine cannot make a slow run a time limit:
+        the verdict's time limit is the solution's CPU time over TL."""
         feedback = tempfile.mkdtemp(dir=self.work) + "/"
         try:
             val, sub, cpu, first = interactive_run(
@@ -215,8 +216,8 @@ class KattisRuns:
             if os.path.exists(feedback + "judgemessage.txt"):
                 with open(feedback + "judgemessage.txt", "rb") as f:
                     message = f.read()
-            return (verdict_of(val, sub, cpu, first, self.time_limit), message, grader_files(feedback),
-                    cpu, first)
+            return Run(verdict_of(val, sub, cpu, first, self.time_limit), message, first,
+                       grader_files(feedback), cpu)
         finally:
             shutil.rmtree(feedback)
 
@@ -225,7 +226,7 @@ class KattisRuns:
             return list(pool.map(lambda t: self.judge_run(solution, t), tests or self.tests))
 
     def verdicts(self, solution, tests=None):
-        return [run[0] for run in self.runs(solution, tests)]
+        return [run.verdict for run in self.runs(solution, tests)]
 
     def refused_test(self, name, data):
         path = os.path.join(self.work, name)
@@ -234,7 +235,7 @@ class KattisRuns:
         open(path + ".ans", "w").close()
         return path
 
-    def check_failing_solutions(self, build):
+    def test_failing_solutions(self):
         """Each failing solution gets its own verdict on every test: a run
         that breaks the grader's rules is a wrong answer, one that crashes
         or ends with a code other than 0 a run-time error, even after it
@@ -250,29 +251,29 @@ class KattisRuns:
                 if isinstance(solution, str) and solution in self.programs:
                     program = self.programs[solution]
                 else:
-                    program = build(self.fixture_files(solution))
+                    program = self.build_submission(self.fixture_files(solution))
                 self.assertEqual(set(self.verdicts(program)), {expected})
         # It speaks the channel itself: a refused request, then exit 1 after
         # a while. The validator waits for its end and the exit is told.
         raw = os.path.join(self.work, "lingers")
         compile_program([GXX, "-O2", "-o", raw, os.path.join(FIXTURES, "lingers_after_refusal.cpp")],
                         self.work)
-        verdict, message, _, _, first = self.judge_run([raw], self.example)
+        verdict, message, first, _, _ = self.judge_run([raw], self.example)
         self.assertEqual((verdict, first), (CRASH, False))
         self.assertIn(b"Test or Result before Init", message)
 
-    def check_endings(self, build):
+    def test_endings_get_the_judges_verdicts(self):
         """Each ending of the judge's verdict table gets its verdict, in the
         judge's words, on the first tests."""
         in_judge_words = {ACCEPTED: "passed", WRONG: "not passed", CRASH: "run-time error",
                           TIME: "time limit"}
         for name, source, verdict in endings():
             with self.subTest(ending=name):
-                program = build({"ending_" + name + ".cpp": source})
+                program = self.build_submission({"ending_" + name + ".cpp": source})
                 got = [in_judge_words.get(v, v) for v in self.verdicts(program, self.tests[:4])]
                 self.assertEqual(set(got), {verdict})
 
-    def check_refused_tests_are_judge_errors(self):
+    def test_a_test_the_grader_refuses_is_a_judge_error(self):
         solution = self.programs["suspects_linear"]
         cases = [("too-many-robbers", b"4\r\n0\r\n0\r\n1\r\n1\r\n", "too many robbers"),
                  ("lf-only", b"3\n1\n0\n1\n", "LF"),
@@ -371,6 +372,10 @@ class Problemtools(KattisRuns, unittest.TestCase):
     def build_cpp(cls, files):
         return problemtools_program("cpp", files, os.path.join(cls.package, "include", "cpp"), cls.work)
 
+    def build_submission(self, files):
+        """A contestant's C++ submission, built with include/cpp/."""
+        return self.build_cpp(files)
+
     def test_layout(self):
         self.assertRegex(os.path.basename(self.package), r"^[a-z0-9]+$")
         for folder, _, files in os.walk(self.package):
@@ -425,8 +430,8 @@ class Problemtools(KattisRuns, unittest.TestCase):
             if verdict == "accepted":
                 with self.subTest(submission=name):
                     runs = self.runs(self.programs[name], self.tests + self.samples)
-                    self.assertEqual({run[0] for run in runs}, {ACCEPTED})
-                    slowest = max([slowest] + [run[3] for run in runs])
+                    self.assertEqual({run.verdict for run in runs}, {ACCEPTED})
+                    slowest = max([slowest] + [run.cpu for run in runs])
         self.assertEqual(max(1, math.ceil(slowest * multiplier)), self.time_limit,
                          "slowest accepted: %.3f s" % slowest)
 
@@ -506,22 +511,13 @@ class Problemtools(KattisRuns, unittest.TestCase):
         self.assertEqual(result.stdout.decode().splitlines(),
                          [line[1:] for line in lines if line.startswith("<")])
 
-    def test_failing_solutions(self):
-        self.check_failing_solutions(self.build_cpp)
-
-    def test_endings_get_the_judges_verdicts(self):
-        self.check_endings(self.build_cpp)
-
-    def test_a_test_the_grader_refuses_is_a_judge_error(self):
-        self.check_refused_tests_are_judge_errors()
-
     def test_messages_say_why(self):
         for name, message in MESSAGES.items():
             with self.subTest(solution=name):
                 stem = name[:-len(".cpp")]
                 program = self.programs.get(stem) or self.build_cpp(self.fixture_files(name))
                 run = self.judge_run(program, self.example)
-                self.assertTrue(run[1].decode().startswith(message), run[1])
+                self.assertTrue(run.message.decode().startswith(message), run.message)
 
     def test_printing_on_standard_output_does_not_garble_the_channel(self):
         program = self.build_cpp(self.fixture_files("prints_to_standard_output.cpp"))
@@ -534,7 +530,7 @@ class Problemtools(KattisRuns, unittest.TestCase):
                 with self.subTest(solution=name, test=os.path.basename(test)):
                     with open(test + ".in", "rb") as f:
                         expected = linked_run(os.path.join(os.path.dirname(JUDGE), linked), f.read())
-                    self.assertEqual(run[2], expected)
+                    self.assertEqual(run.files, expected)
 
     def test_solutions_in_other_languages_with_their_include(self):
         self.check_other_languages()
@@ -646,7 +642,7 @@ class Domjudge(KattisRuns, unittest.TestCase):
         compile_program(DOMJUDGE_COMPILE + sources, folder)
         return [os.path.join(folder, "program")]
 
-    def with_stub(self, files):
+    def build_submission(self, files):
         """A contestant's submission on DOMjudge: the files with the stub
         and grader.h, as the statement asks."""
         stub = self.package_submission("suspects_linear")
@@ -689,15 +685,6 @@ class Domjudge(KattisRuns, unittest.TestCase):
                 verdicts = self.verdicts(self.programs[name], self.samples + self.tests)
                 outcome = ([v for v in verdicts if v != ACCEPTED] or [ACCEPTED])[0]
                 self.assertEqual(outcome, folder.replace("_", " "))
-
-    def test_failing_solutions(self):
-        self.check_failing_solutions(self.with_stub)
-
-    def test_endings_get_the_judges_verdicts(self):
-        self.check_endings(self.with_stub)
-
-    def test_a_test_the_grader_refuses_is_a_judge_error(self):
-        self.check_refused_tests_are_judge_errors()
 
     def test_solutions_in_other_languages_with_their_stub(self):
         self.check_other_languages()
