@@ -28,7 +28,7 @@ extern Text ResultFile;
 constexpr uint8_t VerdictNone = 0;
 constexpr uint8_t VerdictPassed = 1;
 constexpr uint8_t VerdictNotPassed = 2;
-extern uint8_t Verdict;
+extern uint8_t WrittenVerdict;
 
 // Suspects are numbered from 1.
 inline uint8_t& SuspectAt(int32_t i) { return Suspect[i - 1]; }

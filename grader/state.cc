@@ -15,7 +15,7 @@ uint8_t InitDone;
 uint8_t ResultDone;
 uint8_t SetupDone;
 Text ResultFile;
-uint8_t Verdict;
+uint8_t WrittenVerdict;
 
 void Reset() {
   N = 0;
@@ -26,7 +26,7 @@ void Reset() {
   ResultDone = 0;
   SetupDone = 0;
   ResultFile = Text{};
-  Verdict = VerdictNone;
+  WrittenVerdict = VerdictNone;
 }
 
 }  // namespace Grader

@@ -14,7 +14,7 @@ static void WriteVerdict(uint8_t verdict) {
   CheckIO();
   CloseText(ResultFile);
   CheckIO();
-  Verdict = verdict;
+  WrittenVerdict = verdict;
 }
 
 // Before the first Init, Output is still the process's standard output,

@@ -199,8 +199,8 @@ static void ReportEnd() {
   }
   if (InteractorEnded != nullptr) {
     InteractorOutcome outcome{};
-    outcome.VerdictWritten = Grader::Verdict != Grader::VerdictNone;
-    outcome.Passed = Grader::Verdict == Grader::VerdictPassed;
+    outcome.VerdictWritten = Grader::WrittenVerdict != Grader::VerdictNone;
+    outcome.Passed = Grader::WrittenVerdict == Grader::VerdictPassed;
     outcome.Solution = SolutionState;
     outcome.Reason = FailureReason;
     outcome.Requests = Requests;

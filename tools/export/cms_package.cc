@@ -56,7 +56,7 @@ std::string ExpectedOutcomes(const PackageContent& content) {
   for (size_t i = 0; i < content.tests.size(); i++) {
     out += "input" + std::to_string(i) + ".txt";
     for (const PackagedSolution& s : content.solutions) {
-      if (s.in_cms) out += s.verdicts[i] == Verdict::Accepted ? " 1.0" : " 0.0";
+      if (s.in_cms) out += s.verdicts[i] == judge::Expectation::Accepted ? " 1.0" : " 0.0";
     }
     out += "\n";
   }

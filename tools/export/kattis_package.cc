@@ -55,7 +55,7 @@ std::string Description(const PackageContent& content, size_t test) {
   for (size_t s = 0; s < content.solutions.size(); s++) {
     const PackagedSolution& solution = content.solutions[s];
     out += std::string(s == 0 ? " " : ", ") + solution.file + " " +
-           VerdictText(solution.verdicts[test]);
+           ExpectationWords(solution.verdicts[test]);
   }
   return out + "\n";
 }
@@ -115,7 +115,7 @@ void WriteKattisPackage(const PackageContent& content, const PackageFolder& fold
                                         ? std::filesystem::path(solution.file).stem().string()
                                         : solution.submission_name;
     const std::string place =
-        "submissions/" + std::string(SubmissionFolder(solution.overall)) + "/" + folder_name + "/";
+        "submissions/" + std::string(judge::ExpectationFolder(solution.overall)) + "/" + folder_name + "/";
     if (!solution.submission_files.empty()) {
       for (const auto& [name, bytes] : solution.submission_files) folder.Write(place + name, bytes);
       continue;

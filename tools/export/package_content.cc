@@ -20,6 +20,7 @@
 namespace judge_export {
 
 namespace fs = std::filesystem;
+using judge::Expectation;
 
 // CMS compiles a language's stub with the submission as one program,
 // which the Pascal and Python stubs, started as the program's main part,
@@ -169,13 +170,13 @@ PackagedSolution Solution(const std::string& file, const std::string& source) {
   PackagedSolution solution;
   solution.file = file;
   solution.source = source;
-  solution.overall = Verdict::Accepted;
+  solution.overall = Expectation::Accepted;
   return solution;
 }
 
-void Record(PackagedSolution& solution, Verdict verdict) {
+void Record(PackagedSolution& solution, Expectation verdict) {
   solution.verdicts.push_back(verdict);
-  if (verdict == Verdict::WrongAnswer) solution.overall = Verdict::WrongAnswer;
+  if (verdict == Expectation::WrongAnswer) solution.overall = Expectation::WrongAnswer;
 }
 
 
@@ -214,10 +215,10 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   for (judge::TestCase& test : tests) {
     LinkedRun run = RunLinked(kit.suspects_linear, test);
     linear_logs.push_back(run.log);
-    Record(linear, run.result == Grader::MsgPassed ? Verdict::Accepted : Verdict::WrongAnswer);
+    Record(linear, run.result == Grader::MsgPassed ? Expectation::Accepted : Expectation::WrongAnswer);
     run = RunLinked(kit.suspects, test);
-    Record(reference, run.result == Grader::MsgPassed ? Verdict::Accepted : Verdict::WrongAnswer);
-    Record(names_honest, Verdict::WrongAnswer);
+    Record(reference, run.result == Grader::MsgPassed ? Expectation::Accepted : Expectation::WrongAnswer);
+    Record(names_honest, Expectation::WrongAnswer);
     int robbers = test.size.robbers.value_or(0);
     content.tests.push_back({std::move(test), robbers});
   }
@@ -246,22 +247,12 @@ std::string RobbersText(int robbers) {
   return std::to_string(robbers) + (robbers == 1 ? " robber" : " robbers");
 }
 
-const char* VerdictText(Verdict verdict) {
+const char* ExpectationWords(Expectation verdict) {
   switch (verdict) {
-    case Verdict::Accepted: return "accepted";
-    case Verdict::WrongAnswer: return "wrong answer";
-    case Verdict::TimeLimitExceeded: return "time limit exceeded";
-    case Verdict::RunTimeError: return "run-time error";
-  }
-  return "?";
-}
-
-const char* SubmissionFolder(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Accepted: return "accepted";
-    case Verdict::WrongAnswer: return "wrong_answer";
-    case Verdict::TimeLimitExceeded: return "time_limit_exceeded";
-    case Verdict::RunTimeError: return "run_time_error";
+    case Expectation::Accepted: return "accepted";
+    case Expectation::WrongAnswer: return "wrong answer";
+    case Expectation::TimeLimitExceeded: return "time limit exceeded";
+    case Expectation::RunTimeError: return "run-time error";
   }
   return "?";
 }

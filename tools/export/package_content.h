@@ -11,6 +11,7 @@
 
 #include "tools/export/statement.h"
 #include "tools/task/task_limits.h"
+#include "tools/judge/task_folder.h"
 #include "tools/judge/test_folder.h"
 
 namespace judge_export {
@@ -45,16 +46,15 @@ extern const std::vector<StubLanguage> StubLanguages;
 std::filesystem::path PackagedStub(const KitFiles& kit, System system, const StubLanguage& language,
                                    const char* file);
 
-// The Kattis format's verdicts, and its submissions/ folders.
-enum class Verdict { Accepted, WrongAnswer, TimeLimitExceeded, RunTimeError };
-
 // A solution shipped in both packages, as a contestant's source that
 // needs only grader.h.
 struct PackagedSolution {
   std::string file;              // its name in the package: "suspects_linear.cpp"
   std::string source;            // its text
-  std::vector<Verdict> verdicts; // one per test
-  Verdict overall = Verdict::Accepted;  // the worst of them; for a task's, its folder's
+  // The Kattis verdicts, which are the task folder's expectations: one per
+  // test, and the worst of them (for a task's solution, its folder's).
+  std::vector<judge::Expectation> verdicts;
+  judge::Expectation overall = judge::Expectation::Accepted;
   // A task folder's solution: the files of its Kattis submission folder
   // (its sources with its language's stub), and whether CMS's sol/ holds it
   // (one file of a language it has a stub for). Empty and true for the
@@ -101,10 +101,7 @@ std::string SecondsText(double seconds);
 std::string RobbersText(int robbers);
 
 // "accepted", "wrong answer", "time limit exceeded", "run-time error".
-const char* VerdictText(Verdict verdict);
-
-// "accepted", "wrong_answer", ...: the Kattis format's submissions/ folder.
-const char* SubmissionFolder(Verdict verdict);
+const char* ExpectationWords(judge::Expectation verdict);
 
 // A C++ source of the kit's (it includes the kit's headers) as a
 // contestant's, which needs grader.h alone; a contestant's as it is.

@@ -15,26 +15,17 @@
 namespace judge_export {
 
 namespace fs = std::filesystem;
+using judge::Expectation;
 
 namespace {
 
-Verdict PackageVerdict(char cell) {
+Expectation PackageVerdict(char cell) {
   switch (cell) {
-    case '.': return Verdict::Accepted;
-    case 'W': return Verdict::WrongAnswer;
-    case 'T': return Verdict::TimeLimitExceeded;
-    default: return Verdict::RunTimeError;  // a memory limit too, as the Kattis format takes it
+    case '.': return Expectation::Accepted;
+    case 'W': return Expectation::WrongAnswer;
+    case 'T': return Expectation::TimeLimitExceeded;
+    default: return Expectation::RunTimeError;  // a memory limit too, as the Kattis format takes it
   }
-}
-
-Verdict FolderVerdict(judge::Expectation expected) {
-  switch (expected) {
-    case judge::Expectation::Accepted: return Verdict::Accepted;
-    case judge::Expectation::WrongAnswer: return Verdict::WrongAnswer;
-    case judge::Expectation::TimeLimitExceeded: return Verdict::TimeLimitExceeded;
-    case judge::Expectation::RunTimeError: return Verdict::RunTimeError;
-  }
-  return Verdict::WrongAnswer;
 }
 
 const StubLanguage& StubFor(const judge::TaskSolution& solution) {
@@ -59,7 +50,7 @@ PackagedSolution Packaged(const judge::SolutionResult& result, const KitFiles& k
                           solution.language == judge::Language::Python;
   const fs::path kit_solutions = kit.export_dir / "solutions";
   PackagedSolution packaged;
-  packaged.overall = FolderVerdict(solution.expected);
+  packaged.overall = solution.expected;
   for (const judge::TestReport& report : result.tests) {
     packaged.verdicts.push_back(PackageVerdict(judge::CellOf(report)));
   }
@@ -118,7 +109,7 @@ std::vector<PackagedSolution> TaskSolutions(const std::string& task, const KitFi
                               "' does not get what its folder expects (see judge task " + task + ")");
     }
     PackagedSolution solution = Packaged(result, kit);
-    std::string kattis = std::string(SubmissionFolder(solution.overall)) + "/" + solution.submission_name;
+    std::string kattis = std::string(judge::ExpectationFolder(solution.overall)) + "/" + solution.submission_name;
     if (!kattis_names.insert(kattis).second || (solution.in_cms && !cms_names.insert(solution.file).second)) {
       throw judge::UsageError("two solutions would be '" + solution.file + "' in the package");
     }

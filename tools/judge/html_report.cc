@@ -122,7 +122,7 @@ bool Ran(const TestReport& r) { return r.verdict != Verdict::Skipped; }
 
 // The hover text of a cell.
 std::string CellTitle(const std::string& test, const TestReport& r) {
-  std::string title = test + " (N = " + std::to_string(r.size.n) + "): " + VerdictText(r.verdict);
+  std::string title = test + " (N = " + std::to_string(r.size.n) + "): " + VerdictName(r.verdict);
   if (Ran(r)) {
     title += "\nwall " + Fixed(r.wall_ms, 1) + " ms, CPU " + Fixed(r.cpu_ms, 1) + " ms, " +
              std::to_string(r.peak_kib) + " KiB";
@@ -238,7 +238,7 @@ std::string BreakingHtml(const HtmlInput& input) {
     for (size_t k : breaking) {
       const TestReport& t = r.tests[k];
       html += "<li>" + std::to_string(k + 1) + " " + Escaped(ShownLine(results.tests[k])) + ": <b>" +
-              VerdictText(t.verdict) + "</b>";
+              VerdictName(t.verdict) + "</b>";
       if (!t.message.empty()) html += ": " + Escaped(ShownLine(t.message));
       html += "</li>\n";
     }
@@ -435,7 +435,7 @@ std::vector<Series> SeriesOf(const TaskResults& results,
       s.points.push_back({static_cast<double>(t.size.n), *value,
                           s.name + "\n" + ShownLine(results.tests[k]) + " (N = " +
                               std::to_string(t.size.n) + "): " + Short(*value) + unit + ", " +
-                              VerdictText(t.verdict)});
+                              VerdictName(t.verdict)});
     }
     std::stable_sort(s.points.begin(), s.points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     all.push_back(std::move(s));

@@ -31,7 +31,7 @@ struct Row {
 Row RowOf(const TestReport& r) {
   std::string dash = "-";
   return {{ShownLine(r.name), std::to_string(r.size.n), r.size.robbers ? std::to_string(*r.size.robbers) : dash,
-           VerdictText(r.verdict) + std::string(r.cached ? CachedMark : ""), r.test_calls ? std::to_string(*r.test_calls) : dash,
+           VerdictName(r.verdict) + std::string(r.cached ? CachedMark : ""), r.test_calls ? std::to_string(*r.test_calls) : dash,
            r.stopwatch_s ? Fixed(*r.stopwatch_s, 2) : dash, Ran(r) ? Fixed(r.wall_ms, 1) : dash,
            Ran(r) ? Fixed(r.cpu_ms, 1) : dash, Ran(r) ? std::to_string(r.peak_kib) : dash,
            ShownLine(r.message)}};
@@ -87,7 +87,7 @@ std::string JsonTest(const TestReport& r) {
   std::string json = "{\"name\": " + JsonString(r.name);
   json += ", \"n\": " + std::to_string(r.size.n);
   json += ", \"robbers\": " + JsonOptional(r.size.robbers);
-  json += ", \"verdict\": " + JsonString(VerdictText(r.verdict));
+  json += ", \"verdict\": " + JsonString(VerdictName(r.verdict));
   json += ", \"test_calls\": " + JsonOptional(r.test_calls);
   json += ", \"stopwatch_s\": " + JsonOptional(r.stopwatch_s, 2);
   json += ", \"wall_ms\": " + (ran ? Fixed(r.wall_ms, 1) : "null");
@@ -120,7 +120,7 @@ Tally TallyOf(const std::vector<TestReport>& reports) {
 }
 
 std::string FailureLine(const TestReport& r) {
-  std::string line = ShownLine(r.name) + ": " + VerdictText(r.verdict);
+  std::string line = ShownLine(r.name) + ": " + VerdictName(r.verdict);
   return r.message.empty() ? line : line + ": " + ShownLine(r.message);
 }
 
@@ -170,7 +170,7 @@ std::string SummaryLine(const std::vector<TestReport>& reports, const std::strin
   if (!failures.empty()) {
     std::string parts;
     for (const auto& [verdict, count] : failures) {
-      parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + VerdictText(verdict);
+      parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + VerdictName(verdict);
     }
     line += " (" + parts + ")";
   }

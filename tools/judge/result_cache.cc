@@ -73,7 +73,7 @@ constexpr Verdict AllVerdicts[] = {
 
 bool ParseVerdict(const std::string& text, Verdict& verdict) {
   for (Verdict v : AllVerdicts) {
-    if (text == VerdictText(v)) {
+    if (text == VerdictName(v)) {
       verdict = v;
       return true;
     }
@@ -87,7 +87,7 @@ CacheEntry ResultEntry(const ResultKeys& keys, const TestReport& r) {
   entry.key = keys.key;
   entry.fields = {
       {"pair", keys.pair},
-      {"verdict", VerdictText(r.verdict)},   {"test_calls", Optional(r.test_calls)},
+      {"verdict", VerdictName(r.verdict)},   {"test_calls", Optional(r.test_calls)},
       {"stopwatch_s", Optional(r.stopwatch_s)}, {"wall_ms", Number(r.wall_ms)},
       {"cpu_ms", Number(r.cpu_ms)},          {"peak_kib", std::to_string(r.peak_kib)},
       {"exit_code", Optional(r.exit_code)},  {"signal", r.signal},

@@ -173,7 +173,7 @@ TestReport JudgeOne(const Session& session, const TestCase& test) {
   if (!test.problem.empty()) {
     // The grader refuses the test, so whatever the run did is not the
     // solution's verdict.
-    std::string ran = VerdictText(report.verdict);
+    std::string ran = VerdictName(report.verdict);
     report.message = test.problem + " (the run: " + ran +
                      (report.message.empty() ? "" : ", " + report.message) + ")";
     report.verdict = Verdict::BadTest;

@@ -257,7 +257,7 @@ std::string SizeText(const Kinds& kinds) {
 }
 
 std::string VerdictLine(const TestReport& report) {
-  return VerdictText(report.verdict) +
+  return VerdictName(report.verdict) +
          (report.message.empty() ? std::string() : ": " + ShownLine(report.message));
 }
 
@@ -270,7 +270,7 @@ std::string SearchText(const StressRun& run, const StressOptions& options, bool 
                                : ": every one passed\n");
   }
   return text + "; test " + std::to_string(run.first_index + 1) +
-         " failed: " + SizeText(run.first->kinds) + ", " + VerdictText(run.first->report.verdict) +
+         " failed: " + SizeText(run.first->kinds) + ", " + VerdictName(run.first->report.verdict) +
          "\n";
 }
 
@@ -325,7 +325,7 @@ void Prepare(Session& session, const StressOptions& options) {
 }
 
 // Writes the reports; returns the exit status.
-int Finish(const StressRun& run, const StressOptions& options, const fs::path& judge_folder) {
+int WriteReports(const StressRun& run, const StressOptions& options, const fs::path& judge_folder) {
   bool interrupted = StopRequested;
   int status = interrupted ? 128 + StopSignal : run.smallest ? 1 : 0;
   std::string written, replay = ReplayCommand(options, judge_folder);
@@ -390,7 +390,7 @@ int StressMain(const std::vector<std::string>& args, const fs::path& judge_folde
   }
   if (session.isolated) RemoveSandboxFiles(session.isolated->sandbox);
   ReapAllOrphans();
-  return Finish(run, options, judge_folder);
+  return WriteReports(run, options, judge_folder);
 }
 
 }  // namespace judge

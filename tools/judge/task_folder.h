@@ -22,7 +22,8 @@ namespace judge {
 enum class Expectation { Accepted, WrongAnswer, TimeLimitExceeded, RunTimeError };
 
 // The folder under solutions/ of each expectation, in the order rows are
-// shown: "accepted", "wrong_answer", ...
+// shown: "accepted", "wrong_answer", ... (the Kattis format names its
+// submissions/ folders the same).
 const char* ExpectationFolder(Expectation expectation);
 
 enum class Language { Cpp, C, Pascal, Python, Program };

@@ -151,7 +151,7 @@ std::string BreakingText(const SolutionResult& result, const RuleCheck& check, c
     size_t k = check.breaking[shown];
     const TestReport& r = result.tests[k];
     std::string line = "  " + std::to_string(k + 1) + " " + ShownLine(all.tests[k]) + "  " +
-                       std::string(1, CellOf(r)) + " " + VerdictText(r.verdict);
+                       std::string(1, CellOf(r)) + " " + VerdictName(r.verdict);
     if (!r.message.empty()) line += ": " + ShownLine(r.message);
     text += line + "\n";
   }
@@ -168,7 +168,7 @@ std::string JsonNumber(double value) {
 
 std::string JsonTest(const TestReport& r) {
   std::string json = "{\"name\": " + JsonStringOf(r.name);
-  json += ", \"verdict\": " + JsonStringOf(VerdictText(r.verdict));
+  json += ", \"verdict\": " + JsonStringOf(VerdictName(r.verdict));
   json += ", \"test_calls\": " + (r.test_calls ? std::to_string(*r.test_calls) : "null");
   json += ", \"wall_ms\": " + Fixed(r.wall_ms, 1);
   json += ", \"cpu_ms\": " + Fixed(r.cpu_ms, 1);

@@ -241,7 +241,7 @@ std::string KeepFolder(const TestReport& report, const fs::path& target) {
 
 }  // namespace
 
-const char* VerdictText(Verdict verdict) {
+const char* VerdictName(Verdict verdict) {
   switch (verdict) {
     case Verdict::Passed: return "passed";
     case Verdict::NotPassed: return "not passed";

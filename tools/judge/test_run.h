@@ -27,7 +27,7 @@ enum class Verdict {
   RunTimeError, // a crash or an exit code other than 0 (verdict_rules.h)
 };
 
-const char* VerdictText(Verdict verdict);  // "passed", "not passed", ...
+const char* VerdictName(Verdict verdict);  // "passed", "not passed", ...
 
 struct Programs {
   std::string solution;         // absolute paths

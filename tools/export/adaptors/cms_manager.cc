@@ -37,7 +37,7 @@
 #include "protocol/protocol.h"
 #include "runtime/platform_memory.h"
 #include "runtime/runtime.h"
-#include "tools/export/adaptors/verdict_text.h"
+#include "tools/export/adaptors/verdict_message.h"
 #include "tools/task/task_limits.h"
 
 namespace {
@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
     return code != 0 ? code : ManagerFailed;
   }
   bool passed = Outcome.VerdictWritten != 0 && Outcome.Passed != 0;
-  Report(passed ? "1.0" : "0.0", VerdictText(Outcome, MemoryFile(Grader::LogFileName)));
+  Report(passed ? "1.0" : "0.0", VerdictMessage(Outcome, MemoryFile(Grader::LogFileName)));
   return 0;
 }

@@ -28,7 +28,7 @@
 #include "interactor/interactor.h"
 #include "protocol/protocol.h"
 #include "runtime/runtime.h"
-#include "tools/export/adaptors/verdict_text.h"
+#include "tools/export/adaptors/verdict_message.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void Report(const InteractorOutcome& outcome) {
                          ExitCode == Protocol::SolutionSilentExit;
   if (!verdict_reached) return;  // the interactor's own failure
   bool passed = outcome.VerdictWritten != 0 && outcome.Passed != 0;
-  WriteFile("judgemessage.txt", VerdictText(outcome) + "\n");
+  WriteFile("judgemessage.txt", VerdictMessage(outcome) + "\n");
   if (passed) _exit(Accepted);
   ReadToEnd();
   _exit(WrongAnswer);

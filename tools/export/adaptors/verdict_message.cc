@@ -1,6 +1,6 @@
 // Telling the verdict. The reason is the log's last line: the grader's
 // error line when a call was refused, glossed as the judge glosses it.
-#include "tools/export/adaptors/verdict_text.h"
+#include "tools/export/adaptors/verdict_message.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,9 +56,9 @@ std::string Why(const InteractorOutcome& outcome, const std::string& log) {
 
 }  // namespace
 
-std::string VerdictText(const InteractorOutcome& outcome, const std::string& log) {
+std::string VerdictMessage(const InteractorOutcome& outcome, const std::string& log) {
   if (outcome.VerdictWritten != 0 && outcome.Passed != 0) return Grader::MsgPassed;
   return std::string(Grader::MsgNotPassed) + " (" + Why(outcome, log) + ")";
 }
 
-std::string VerdictText(const InteractorOutcome& outcome) { return VerdictText(outcome, LogFile()); }
+std::string VerdictMessage(const InteractorOutcome& outcome) { return VerdictMessage(outcome, LogFile()); }
