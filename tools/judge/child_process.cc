@@ -177,20 +177,6 @@ pid_t SpawnChild(ChildPlan& plan) {
   return pid;
 }
 
-// Reads what is there without waiting; false once the pipe is at its end.
-bool Drain(const CapturePipe& pipe) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(pipe.fd, buffer, sizeof buffer);
-    if (n > 0) {
-      pipe.into->Append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && errno == EAGAIN;
-  }
-}
-
 // The overrun that the loop sees while the program runs, or None.
 Overrun OverrunNow(pid_t pid, double start_ms, const Limits& limits,
                    const std::atomic<bool>& interrupted) {
@@ -295,6 +281,19 @@ std::string Capture::Text() const {
   std::string text = head_;
   if (dropped > 0) text += "\n[" + std::to_string(dropped) + " bytes not kept]\n";
   return text + tail_.substr(tail_.size() - tail_kept);
+}
+
+bool Drain(const CapturePipe& pipe) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(pipe.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      pipe.into->Append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && errno == EAGAIN;
+  }
 }
 
 void WaitWithLimits(const Started& leader, const Limits& limits,

@@ -128,6 +128,9 @@ struct CapturePipe {
   int fd;  // non-blocking
   Capture* into;
 };
+// Reads what the pipe holds into its Capture, without waiting; false once
+// the pipe is at its end.
+bool Drain(const CapturePipe& pipe);
 void WaitWithLimits(const Started& leader, const Limits& limits,
                     const std::atomic<bool>& interrupted,
                     const std::vector<CapturePipe>& captures, ChildRun& run);

@@ -545,7 +545,8 @@ TEST_F(Judge, RemovesFoldersARunLockedAndKeepsLinksAsLinks) {
   // TearDown: no scratch folder left behind.
 }
 
-// Kept folders on another file system are copied, links still as links.
+// Kept folders on another file system are copied, links still as links,
+// files with their bytes and modes.
 TEST_F(Judge, KeepsFoldersOnAnotherFileSystem) {
   struct stat here{}, shm{};
   if (stat("/dev/shm", &shm) != 0 || stat(dir_.path().c_str(), &here) != 0 ||
@@ -562,6 +563,8 @@ TEST_F(Judge, KeepsFoldersOnAnotherFileSystem) {
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_TRUE(fs::is_symlink(keep + "/02-n5/link")) << run.out;
   EXPECT_TRUE(fs::exists(keep + "/02-n5/locked/inside"));
+  EXPECT_EQ(kit_testing::ReadFileBytes(keep + "/02-n5/script"), "#!/bin/sh\n");
+  EXPECT_EQ(fs::status(keep + "/02-n5/script").permissions(), fs::perms(0751));
   std::error_code ignored;
   fs::remove_all(keep, ignored);
 }

@@ -49,10 +49,11 @@
 #include <stdexcept>
 
 #include "tools/judge/files.h"
+#include "tools/judge/path_lookup.h"
 #include "tools/judge/process_tree.h"
 #include "tools/judge/sandbox_filter.h"
-#include "tools/judge/sandbox_keep.h"
 #include "tools/judge/sandbox_init.h"
+#include "tools/judge/tree_copy.h"
 
 namespace judge {
 
@@ -88,25 +89,6 @@ constexpr int SeccompFd = 7;
 // The writable folders, each an empty tmpfs of the file size limit. What
 // they hold is memory, and counts toward the memory limit.
 const char* const TmpfsFolders[] = {SandboxWorkFolder, "/tmp"};
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path == nullptr ? "" : path;
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(start, end - start);
-    if (!folder.empty()) {
-      std::string candidate = folder + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) {
-        return fs::absolute(candidate).string();
-      }
-    }
-    start = end + 1;
-  }
-  return "";
-}
 
 // Whether path is folder or below it, name by name.
 bool Within(const fs::path& folder, const fs::path& path) {
@@ -152,25 +134,6 @@ void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
 }
-
-// A stream of the sandbox into its Capture, which keeps the start and the
-// end of it and drops the rest as it comes.
-struct CapturedStream {
-  int fd = -1;
-  Capture* into;
-
-  // Reads what there is; false at the end of the stream.
-  bool Drain() {
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno == EAGAIN;
-      if (n == 0) return false;
-      into->Append(buffer, static_cast<size_t>(n));
-    }
-  }
-};
 
 // sandbox_init's reports, kept until the sandbox has ended; nothing in
 // them is acted on before (their pipe is out of the program's reach, but
@@ -224,8 +187,10 @@ class Watch {
   }
 
   void Run(int out_fd, int err_fd, int report_fd, int& go_fd) {
-    CapturedStream out{out_fd, &run_.out};
-    CapturedStream err{err_fd, &run_.err};
+    // Each Capture keeps the start and the end of its stream and drops the
+    // rest as it comes.
+    const CapturePipe out{out_fd, &run_.out};
+    const CapturePipe err{err_fd, &run_.err};
     int bwrap_fd = static_cast<int>(syscall(SYS_pidfd_open, bwrap_, 0));
     bool out_open = true, err_open = true, report_open = true;
     double last_check_ms = 0;
@@ -238,8 +203,8 @@ class Watch {
                        {report_open ? report_fd : -1, POLLIN, 0},
                        {bwrap_fd, POLLIN, 0}};
       poll(fds, 4, WatchIntervalMs);
-      if (fds[0].revents != 0) out_open = out.Drain();
-      if (fds[1].revents != 0) err_open = err.Drain();
+      if (fds[0].revents != 0) out_open = Drain(out);
+      if (fds[1].revents != 0) err_open = Drain(err);
       if (fds[2].revents != 0) {
         report_open = reports_.Read(report_fd);
         if (reports_.Started()) OpenSandbox(go_fd);
@@ -263,17 +228,17 @@ class Watch {
       report_open = poll(&ready, 1, 100) == 1 && reports_.Read(report_fd);
     }
     if (dead && !copy_work_to_.empty() && tmpfs_fds_[0] >= 0) {
-      CopyKeptFolder(tmpfs_fds_[0], copy_work_to_);
+      CopyTree(tmpfs_fds_[0], copy_work_to_, SandboxCopyRules);
     }
     Finish(status, dead);
   }
 
  private:
-  static void DrainToEnd(CapturedStream& stream) {
+  static void DrainToEnd(const CapturePipe& stream) {
     for (bool open = true; open;) {
       pollfd ready = {stream.fd, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) return;
-      open = stream.Drain();
+      open = Drain(stream);
     }
   }
 
@@ -443,6 +408,7 @@ SandboxFiles PrepareSandboxFiles(const std::string& init_program, const std::str
   if (files.bwrap.empty()) {
     throw std::runtime_error("--isolate needs bubblewrap: no bwrap on PATH (Debian package bubblewrap)");
   }
+  files.bwrap = fs::absolute(files.bwrap).string();
   std::string pattern = (fs::temp_directory_path() / "judge-sandbox-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a folder in " + fs::temp_directory_path().string());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tools/judge/path_lookup.h"
 #include "tools/judge/runnable.h"
 #include "tools/judge/script.h"
 #include "tools/judge/stub_check.h"
@@ -29,20 +30,11 @@ std::string KitShared(const std::string& name) {
   return (OwnFolder() / "../share/suspects-kit" / name).lexically_normal().string();
 }
 
-std::string FoundOnPath(const std::string& name) {
+std::string ProgramPath(const std::string& name) {
   std::error_code error;
   if (name.find('/') != std::string::npos || fs::exists(name, error)) return name;
-  const char* path = std::getenv("PATH");
-  std::string folders = path == nullptr ? "" : path;
-  for (size_t start = 0; start <= folders.size();) {
-    size_t end = std::min(folders.find(':', start), folders.size());
-    fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
-    if (end > start && fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) {
-      return candidate.string();
-    }
-    start = end + 1;
-  }
-  return name;
+  std::string found = FindOnPath(name);
+  return found.empty() ? name : found;
 }
 
 std::string CheckedProgram(const std::string& path, const std::string& what) {
@@ -82,7 +74,7 @@ void CheckJsonPath(const std::string& path) {
 
 void PrepareSolution(Session& session) {
   const Options& options = session.options;
-  session.programs.solution = CheckedProgram(FoundOnPath(options.solution), "solution");
+  session.programs.solution = CheckedProgram(ProgramPath(options.solution), "solution");
   if (!options.isolate && TalksToAnInteractor(session.programs.solution)) {
     throw UsageError(options.solution + " talks to an interactor: judge it with --isolate");
   }

@@ -34,9 +34,10 @@ std::filesystem::path OwnFolder();
 // The kit's shared files, in the build tree as under an install prefix.
 std::string KitShared(const std::string& name);
 
-// A bare name that is no file here looked up on PATH, as a shell would;
-// the name itself when it is not found there.
-std::string FoundOnPath(const std::string& name);
+// The program a name given to the judge stands for: a path, a file here,
+// or else a bare name looked up on PATH, as a shell would; the name itself
+// when it is not found there.
+std::string ProgramPath(const std::string& name);
 
 // An executable program at path, made absolute (the runs change folder).
 // Throws UsageError naming `what` when it is missing or cannot run.

@@ -95,7 +95,7 @@ std::vector<std::string> CommandFor(const BuildRule& rule, const std::vector<std
       command.push_back(at == std::string::npos ? w : w.replace(at, 3, out));
     }
   }
-  command[0] = FoundOnPath(command[0]);
+  command[0] = ProgramPath(command[0]);
   return command;
 }
 
@@ -142,7 +142,7 @@ std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::str
   const BuildRule* rule = RuleFor(solution.language);
   if (rule == nullptr || solution.language == Language::Python) return std::nullopt;
   BuildRecipe recipe;
-  recipe.compiler = FoundOnPath(rule->compiler);
+  recipe.compiler = ProgramPath(rule->compiler);
   for (const char* word : rule->command) recipe.command.push_back(word);
   recipe.stub = (fs::path(kit_stubs) / rule->stub).string();
   return recipe;
@@ -151,7 +151,7 @@ std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::str
 void CheckCompilers(const std::vector<TaskSolution>& solutions) {
   for (const TaskSolution& solution : solutions) {
     const BuildRule* rule = RuleFor(solution.language);
-    if (rule != nullptr && FoundOnPath(rule->compiler).find('/') == std::string::npos) {
+    if (rule != nullptr && ProgramPath(rule->compiler).find('/') == std::string::npos) {
       throw UsageError(std::string("solution '") + solution.name + "' needs " + rule->compiler +
                        ", which is not on PATH (Debian package " + rule->package + ")");
     }

@@ -2,6 +2,7 @@
 // killed for a limit; the message says why a test failed.
 #include "tools/judge/test_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "tools/judge/log_replay.h"
 #include "tools/judge/protocol_log.h"
 #include "tools/judge/shown_text.h"
+#include "tools/judge/tree_copy.h"
 #include "tools/judge/verdict_rules.h"
 
 namespace judge {
@@ -205,20 +207,6 @@ std::string RemoveFolder(const fs::path& dir) {
                : "";
 }
 
-// Copies a folder as it is: links as links, other special files left out.
-void CopyTree(const fs::path& from, const fs::path& to, std::error_code& error) {
-  fs::create_directory(to, error);
-  if (error) return;
-  std::error_code asked;
-  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-    fs::path target = to / entry.path().filename();
-    if (entry.is_symlink(asked)) fs::copy_symlink(entry.path(), target, error);
-    else if (entry.is_directory(asked)) CopyTree(entry.path(), target, error);
-    else if (entry.is_regular_file(asked)) fs::copy_file(entry.path(), target, error);
-    if (error) return;
-  }
-}
-
 // Puts the run's folder, with what the solution wrote, at target; "" when
 // done, else why not.
 std::string KeepFolder(const TestReport& report, const fs::path& target) {
@@ -235,8 +223,12 @@ std::string KeepFolder(const TestReport& report, const fs::path& target) {
   }
   MakeWritable(report.folder);
   if (rename(report.folder.c_str(), target.c_str()) == 0) return "";
-  CopyTree(report.folder, target, error);  // another file system
-  return error ? "not kept in " + ShownLine(target.string()) + ": " + error.message() : "";
+  // On another file system: copied.
+  int folder_fd = open(report.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int copy_error = folder_fd < 0 ? errno : CopyTree(folder_fd, target.string(), ScratchCopyRules);
+  if (folder_fd >= 0) close(folder_fd);
+  if (copy_error == 0) return "";
+  return "not kept in " + ShownLine(target.string()) + ": " + std::generic_category().message(copy_error);
 }
 
 }  // namespace
