@@ -9,8 +9,8 @@ namespace Stub {
 
 enum : uint8_t { LinkUnchecked, LinkOpen, LinkBroken };
 static uint8_t LinkState;
-// A request went out and its reply is still to come (a break can end the
-// program meanwhile).
+// The kind of reply a request still waits for, 0 when none: a break can
+// end the program meanwhile, and that reply then comes first.
 static uint8_t Awaiting;
 // The interactor's exit reply, once it came.
 static Reply Last;
@@ -66,8 +66,9 @@ static bool ReceiveLine(const uint8_t*& line, int32_t& length) {
 static bool ReceiveReply(ReplyKind expected, Reply& reply) {
   const uint8_t* line = nullptr;
   int32_t length = 0;
+  if (!ReceiveLine(line, length)) return false;
   Awaiting = 0;
-  return ReceiveLine(line, length) && Protocol::ParseReply(line, length, expected, reply);
+  return Protocol::ParseReply(line, length, expected, reply);
 }
 
 // The grader's own stop, as the interactor reports it: a refusal (code 0)
@@ -86,7 +87,7 @@ static bool ReceiveReply(ReplyKind expected, Reply& reply) {
 void Ask(const char* line, int32_t length, ReplyKind expected, Reply& reply) {
   if (LinkState == LinkBroken) Stop(Protocol::StubFailedExit);
   if (!Connected()) Broken(NoInteractor);
-  Awaiting = 1;
+  Awaiting = expected;
   // A refused send still has its reply waiting: the interactor may have
   // answered with its exit and gone.
   LinkSend(line, length);
@@ -100,21 +101,25 @@ void Ask(const char* line, int32_t length, ReplyKind expected, Reply& reply) {
 }
 
 // Sends "end CODE" or "stop CODE" for the program's own ending and takes
-// the exit reply into Last.
+// the exit reply into Last; false on any other reply.
 static bool ReportOwnEnd(int32_t code) {
-  if (Awaiting) {
-    // A break came while a reply was due: that reply comes first.
-    Reply pending;
-    if (ReceiveReply(ReplyExit, pending) && pending.Kind == ReplyExit) {
-      Last = pending;
-      return true;
-    }
-  }
+  const auto due = static_cast<ReplyKind>(Awaiting);
   char line[16];
   char* at = Protocol::PutWord(line, ErrorAddr.Known ? "stop " : "end ");
   at = Protocol::PutNumber(at, code);
   *at++ = '\n';
+  // Sent even when refused: an interactor gone may have left its exit.
   LinkSend(line, static_cast<int32_t>(at - line));
+  if (due != 0) {
+    // A break came while a call waited: the call's reply comes first, and
+    // may be the exit.
+    Reply pending;
+    if (!ReceiveReply(due, pending)) return false;
+    if (pending.Kind == ReplyExit) {
+      Last = pending;
+      return true;
+    }
+  }
   return ReceiveReply(ReplyExit, Last) && Last.Kind == ReplyExit;
 }
 

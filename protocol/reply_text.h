@@ -13,7 +13,7 @@ namespace Protocol {
 
 enum ReplyKind : uint8_t {
   ReplyNumber = 1,  // "N", to init
-  ReplyPair,        // "X Y", to test
+  ReplyPair,        // "X Y", to test: each 0 or 1
   ReplyOk,          // "ok", to result
   ReplyExit,        // "exit CODE [HEX]", to anything
 };
@@ -30,6 +30,13 @@ inline int HexDigit(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
+}
+
+// An answer of a test: the digit 0 or 1.
+inline bool TakeAnswer(Cursor& c, int32_t& value) {
+  if (c.At == c.End || (*c.At != '0' && *c.At != '1')) return false;
+  value = *c.At++ - '0';
+  return true;
 }
 
 // HEX: at least one byte, two lowercase digits each, up to the line's end.
@@ -64,7 +71,7 @@ inline bool ParseReply(const uint8_t* line, int32_t length, ReplyKind expected, 
       ok = TakeNumber(c, reply.First);
       break;
     case ReplyPair:
-      ok = TakeNumber(c, reply.First) && TakeWord(c, " ") && TakeNumber(c, reply.Second);
+      ok = TakeAnswer(c, reply.First) && TakeWord(c, " ") && TakeAnswer(c, reply.Second);
       break;
     case ReplyOk:
       ok = TakeWord(c, "ok");

@@ -32,6 +32,8 @@ static const int Channel = KitChannel;
 static int ReplyFd = 3;
 static int RequestFd = 4;
 enum { FatalErrorCode = 217, StubFailureCode = 99 };
+/* The most bytes the final reply's HEX carries. */
+enum { ExitTextMax = 192 };
 
 /* Replies are short but for the final one, whose HEX carries a message. */
 static char Replies[4096];
@@ -40,6 +42,10 @@ static size_t ReplyEnd;
 
 /* Set once the final exchange has begun: a signal then only ends. */
 static volatile sig_atomic_t Finishing;
+/* The kind of reply a request still waits for: a signal can end the
+ * program meanwhile, and that reply then comes first. */
+enum { NoReply, NumberReply, PairReply, OkReply };
+static volatile sig_atomic_t Due;
 /* What the program prints for its own run-time stop, when that stands. */
 static const char *OwnStopMessage;
 
@@ -77,6 +83,7 @@ static char *NextLine(void) {
     char *lf = memchr(Replies + ReplyStart, '\n', ReplyEnd - ReplyStart);
     if (lf != NULL) {
       char *line = Replies + ReplyStart;
+      if (memchr(line, '\0', (size_t)(lf - line)) != NULL) Fail("a NUL byte in a reply");
       *lf = '\0';
       ReplyStart = (size_t)(lf - Replies) + 1;
       return line;
@@ -113,6 +120,13 @@ static int ReadNumber(const char **at, int32_t *value) {
   return 1;
 }
 
+/* An answer of a test, the digit 0 or 1, at *at; moves past it. */
+static int ReadAnswer(const char **at, int32_t *value) {
+  if (**at != '0' && **at != '1') return 0;
+  *value = *(*at)++ - '0';
+  return 1;
+}
+
 static int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -135,7 +149,7 @@ static void Exit(char *line, int flush_stdio) {
     for (at++; at[0] != '\0'; at += 2) {
       int high = HexDigit(at[0]);
       int low = at[1] == '\0' ? -1 : HexDigit(at[1]);
-      if (high < 0 || low < 0) Fail("a malformed final reply");
+      if (high < 0 || low < 0 || length == ExitTextMax) Fail("a malformed final reply");
       line[length++] = (char)(high * 16 + low);
     }
   } else if (*at != '\0') {
@@ -149,21 +163,36 @@ static void Exit(char *line, int flush_stdio) {
   _exit(code & 0xFF);
 }
 
-/* The reply to a call: a normal one is returned, the final one ends. */
-static char *Receive(void) {
+static void Unexpected(const char *line) { FailWith("unexpected reply: ", line); }
+
+/* Whether the line is a reply of the kind, its numbers into a and b. */
+static int IsReply(int kind, const char *line, int32_t *a, int32_t *b) {
+  const char *at = line;
+  switch (kind) {
+    case NumberReply:
+      return ReadNumber(&at, a) && *at == '\0';
+    case PairReply:
+      return ReadAnswer(&at, a) && *at++ == ' ' && ReadAnswer(&at, b) && *at == '\0';
+    case OkReply:
+      return strcmp(line, "ok") == 0;
+  }
+  return 0;
+}
+
+/* The reply of the kind to the request just sent; the final one ends. */
+static void Receive(int kind, int32_t *a, int32_t *b) {
   char *line = NextLine();
+  Due = NoReply;
   if (IsExit(line)) {
     Finishing = 1;
     Exit(line, 1);
   }
-  return line;
+  if (!IsReply(kind, line, a, b)) Unexpected(line);
 }
 
-static void Unexpected(const char *line) { FailWith("unexpected reply: ", line); }
-
 /* Sends the request: word, then the first count of the numbers a and b,
- * each after a blank, then LF. */
-static void Request(const char *word, int count, int32_t a, int32_t b) {
+ * each after a blank, then LF; its reply is of the kind. */
+static void Request(const char *word, int count, int32_t a, int32_t b, int kind) {
   char line[32];
   size_t length = strlen(word);
   memcpy(line, word, length);
@@ -182,19 +211,26 @@ static void Request(const char *word, int count, int32_t a, int32_t b) {
     while (n > 0) line[length++] = digits[--n];
   }
   line[length++] = '\n';
+  Due = kind;
   Send(line, length);
 }
 
 /* Reports how the program ended and carries out the final reply. */
 static void EndSession(const char *request, size_t length, int flush_stdio) {
   Finishing = 1;
+  const int due = Due;
   if (flush_stdio) fflush(NULL);
-  Send(request, length);
-  for (;;) {
-    char *line = NextLine();
-    /* A reply to a call that the signal interrupted comes first. */
-    if (IsExit(line)) Exit(line, flush_stdio);
+  /* Sent even when refused: an interactor gone may have left its exit. */
+  (void)WriteAll(RequestFd, request, length);
+  char *line = NextLine();
+  if (due != NoReply && !IsExit(line)) {
+    /* A signal came while a call waited: the call's reply comes first. */
+    int32_t a = 0, b = 0;
+    if (!IsReply(due, line, &a, &b)) Unexpected(line);
+    line = NextLine();
   }
+  if (!IsExit(line)) Unexpected(line);
+  Exit(line, flush_stdio);
 }
 
 static void ReportEnd(int status, void *unused) {
@@ -295,23 +331,16 @@ __attribute__((constructor)) static void StartStub(int argc, char **argv) {
 }
 
 void Init(int32_t *n) {
-  Request("init", 0, 0, 0);
-  const char *line = Receive();
-  const char *at = line;
-  if (!ReadNumber(&at, n) || *at != '\0') Unexpected(line);
+  Request("init", 0, 0, 0, NumberReply);
+  Receive(NumberReply, n, NULL);
 }
 
 void Test(int32_t i, int32_t j, int32_t *x, int32_t *y) {
-  Request("test", 2, i, j);
-  const char *line = Receive();
-  const char *at = line;
-  if (!ReadNumber(&at, x) || *at++ != ' ' || !ReadNumber(&at, y) || *at != '\0') {
-    Unexpected(line);
-  }
+  Request("test", 2, i, j, PairReply);
+  Receive(PairReply, x, y);
 }
 
 void Result(int32_t i) {
-  Request("result", 1, i, 0);
-  const char *line = Receive();
-  if (strcmp(line, "ok") != 0) Unexpected(line);
+  Request("result", 1, i, 0, OkReply);
+  Receive(OkReply, NULL, NULL);
 }

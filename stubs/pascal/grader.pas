@@ -48,6 +48,12 @@ const
   UserBreakCode = 255;
   StubFailureCode = 99;
   ReplySize = 4096;  { replies are short but for the final one's HEX }
+  ExitTextMax = 192;  { the most bytes that HEX carries }
+  { The kinds of reply. }
+  NoReply = 0;
+  NumberReply = 1;
+  PairReply = 2;
+  OkReply = 3;
 
 var
   ReplyFd: cint = 3;
@@ -57,6 +63,10 @@ var
   Line: array[0..ReplySize] of Char;  { the last reply, NUL-terminated }
   LineLength: LongInt;
   Finishing: Boolean;  { the final exchange has begun }
+  { The kind of reply a request still waits for: a break can end the
+    program meanwhile, and that reply then comes first. }
+  Due: LongInt;
+  First, Second: LongInt;  { the numbers of the last reply }
   ReplyTextLength: LongInt;  { the bytes of the final reply's HEX }
   OldExitProc: CodePointer;
 
@@ -102,7 +112,9 @@ begin
   while True do
   begin
     for k := ReplyStart to ReplyEnd - 1 do
-      if Replies[k] = #10 then
+      if Replies[k] = #0 then
+        Fail('a NUL byte in a reply')
+      else if Replies[k] = #10 then
       begin
         LineLength := k - ReplyStart;
         Move(Replies[ReplyStart], Line[0], LineLength);
@@ -147,6 +159,15 @@ begin
   ReadNumber := True;
 end;
 
+{ Reads an answer of a test, the digit 0 or 1, of Line at position at. }
+function ReadAnswer(var at: LongInt; var value: LongInt): Boolean;
+begin
+  ReadAnswer := Line[at] in ['0', '1'];
+  if not ReadAnswer then Exit;
+  value := Ord(Line[at]) - Ord('0');
+  Inc(at);
+end;
+
 function IsExit: Boolean;
 begin
   IsExit := (LineLength >= 5) and (Line[0] = 'e') and (Line[1] = 'x') and
@@ -182,7 +203,7 @@ begin
     begin
       high := HexDigit(Line[at]);
       low := HexDigit(Line[at + 1]);
-      if (high < 0) or (low < 0) then Fail('a malformed final reply');
+      if (high < 0) or (low < 0) or (length = ExitTextMax) then Fail('a malformed final reply');
       Line[length] := Chr(high * 16 + low);
       Inc(length);
       Inc(at, 2);
@@ -202,24 +223,31 @@ begin
   if IOResult <> 0 then;
 end;
 
-{ A normal reply into Line; the final one ends the program. }
-procedure Receive;
-begin
-  NextLine;
-  if IsExit then
-  begin
-    Finishing := True;
-    FlushOutput;
-    Halt(CarryOut);
-  end;
-end;
-
 procedure Unexpected;
 begin
   Say('grader stub: unexpected reply: ');
   WriteAll(2, @Line[0], LineLength);
   Say(#10);
   fpExit(StubFailureCode);
+end;
+
+{ Whether Line is a reply of the kind, its numbers into First and Second. }
+function IsReply(kind: LongInt): Boolean;
+var
+  at: LongInt;
+begin
+  IsReply := False;
+  at := 0;
+  case kind of
+    NumberReply: IsReply := ReadNumber(at, First) and (Line[at] = #0);
+    PairReply:
+      if ReadAnswer(at, First) and (Line[at] = ' ') then
+      begin
+        Inc(at);
+        IsReply := ReadAnswer(at, Second) and (Line[at] = #0);
+      end;
+    OkReply: IsReply := (LineLength = 2) and (Line[0] = 'o') and (Line[1] = 'k');
+  end;
 end;
 
 var
@@ -261,25 +289,46 @@ begin
   end;
 end;
 
-procedure SendRequest;
+{ Sends the request and takes its reply of the kind; the final reply ends
+  the program. }
+procedure Ask(kind: LongInt);
 begin
   Request[RequestLength] := #10;
+  Due := kind;
   Send(@Request[0], RequestLength + 1);
   RequestLength := 0;
+  NextLine;
+  Due := NoReply;
+  if IsExit then
+  begin
+    Finishing := True;
+    FlushOutput;
+    Halt(CarryOut);
+  end;
+  if not IsReply(kind) then Unexpected;
 end;
 
 { Reports how the program ended; returns the exit code of the final reply. }
 function EndSession(const ending: ShortString; code: LongInt): LongInt;
+var
+  pending: LongInt;
 begin
   Finishing := True;
+  pending := Due;
   RequestLength := 0;
   Put(ending);
   PutNumber(code);
-  SendRequest;
-  repeat
-    { A reply to a call that a user break interrupted may come first. }
+  Request[RequestLength] := #10;
+  { Sent even when refused: an interactor gone may have left its exit. }
+  WriteAll(RequestFd, @Request[0], RequestLength + 1);
+  NextLine;
+  if (pending <> NoReply) and not IsExit then
+  begin
+    { A break came while a call waited: the call's reply comes first. }
+    if not IsReply(pending) then Unexpected;
     NextLine;
-  until IsExit;
+  end;
+  if not IsExit then Unexpected;
   EndSession := CarryOut;
 end;
 
@@ -373,38 +422,27 @@ begin
 end;
 
 procedure Init(var N: LongInt);
-var
-  at: LongInt;
 begin
   Put('init');
-  SendRequest;
-  Receive;
-  at := 0;
-  if not ReadNumber(at, N) or (Line[at] <> #0) then Unexpected;
+  Ask(NumberReply);
+  N := First;
 end;
 
 procedure Test(i, j: LongInt; var x, y: LongInt);
-var
-  at: LongInt;
 begin
   Put('test');
   PutNumber(i);
   PutNumber(j);
-  SendRequest;
-  Receive;
-  at := 0;
-  if not ReadNumber(at, x) or (Line[at] <> ' ') then Unexpected;
-  Inc(at);
-  if not ReadNumber(at, y) or (Line[at] <> #0) then Unexpected;
+  Ask(PairReply);
+  x := First;
+  y := Second;
 end;
 
 procedure Result(i: LongInt);
 begin
   Put('result');
   PutNumber(i);
-  SendRequest;
-  Receive;
-  if (LineLength <> 2) or (Line[0] <> 'o') or (Line[1] <> 'k') then Unexpected;
+  Ask(OkReply);
 end;
 
 var

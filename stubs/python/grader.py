@@ -31,6 +31,7 @@ _CHANNEL = "kit"
 _FATAL_ERROR_CODE = 217
 _USER_BREAK_CODE = 255
 _STUB_FAILURE_CODE = 99
+_EXIT_TEXT_MAX = 192  # the most bytes that the final reply's HEX carries
 
 
 def _fail(what):
@@ -80,6 +81,9 @@ _readline = _replies.readline
 _write = os.write
 _ending = b"end 0\n"  # what to report when the script ends
 _stop_message = b""  # what the script prints for its own run-time stop
+# The check of the reply a request still waits for, None when none: a
+# break can end the script meanwhile, and that reply then comes first.
+_due = None
 
 
 def _send(request):
@@ -110,7 +114,7 @@ def _final_reply(line):
     if match is None:
         return None
     code = _number(match.group(1))
-    if code is None or not 0 <= code <= 255:
+    if code is None or not 0 <= code <= 255 or len(match.group(2) or b"") > 2 * _EXIT_TEXT_MAX:
         return None
     return code, bytes.fromhex(match.group(2).decode("ascii")) if match.group(2) else b""
 
@@ -136,12 +140,22 @@ def _exit(line):
     os._exit(code & 0xFF)
 
 
+def _line():
+    """The next whole line of the replies."""
+    line = _readline()
+    if not line.endswith(b"\n"):
+        _fail("the interactor closed the reply channel")
+    return line
+
+
 def _receive(line=None):
     """A normal reply (line: one already read); the final one ends."""
+    global _due
     if line is None:
         line = _readline()
     if not line.endswith(b"\n"):
         _fail("the interactor closed the reply channel")
+    _due = None
     if line.startswith(b"exit "):
         _exit(line)
     return line
@@ -151,11 +165,23 @@ def _unexpected(line):
     _fail("unexpected reply: " + line.rstrip(b"\n").decode("ascii", "replace"))
 
 
+# What a reply of each kind stands for, None when it is none: N, (X, Y)
+# (_answer, below) or True.
+def _number_reply(line):
+    return _number(line[:-1])
+
+
+def _ok_reply(line):
+    return True if line == b"ok\n" else None
+
+
 def init():
     """Returns the number of suspects."""
+    global _due
+    _due = _number_reply
     _send(b"init\n")
     line = _receive()
-    n = _number(line[:-1])
+    n = _number_reply(line)
     if n is None:
         _unexpected(line)
     return n
@@ -169,11 +195,14 @@ _answer = {b"%d %d\n" % (x, y): (x, y) for x in (0, 1) for y in (0, 1)}.get
 def test(i, j):
     """Returns (x, y): x what suspect i says of suspect j, y what j says of i
     (1 honest, 0 robber)."""
+    global _due
+    _due = _answer
     try:
         _write(_REQUEST_FD, b"test %d %d\n" % (i, j))
     except OSError:
         _fail("the interactor closed the request channel")
     line = _readline()
+    _due = None
     answer = _answer(line)
     if answer is None:
         _unexpected(_receive(line))
@@ -182,9 +211,11 @@ def test(i, j):
 
 def result(i):
     """Names suspect i as a robber."""
+    global _due
+    _due = _ok_reply
     _send(b"result %d\n" % i)
     line = _receive()
-    if line != b"ok\n":
+    if _ok_reply(line) is None:
         _unexpected(line)
 
 
@@ -226,14 +257,20 @@ def _record_exception(kind, value, traceback):
 
 
 def _report_end():
-    _send(_ending)
-    while True:
-        # A reply to a call that a user break interrupted may come first.
-        line = _readline()
-        if not line.endswith(b"\n"):
-            _fail("the interactor closed the reply channel")
-        if line.startswith(b"exit "):
-            _exit(line)
+    due = _due
+    try:
+        _write(_REQUEST_FD, _ending)
+    except OSError:
+        pass  # an interactor gone may have left its exit
+    line = _line()
+    if due is not None and not line.startswith(b"exit "):
+        # A break came while a call waited: the call's reply comes first.
+        if due(line) is None:
+            _unexpected(line)
+        line = _line()
+    if not line.startswith(b"exit "):
+        _unexpected(line)
+    _exit(line)
 
 
 # SystemExit carries its code past atexit unseen, so the ways to raise it
