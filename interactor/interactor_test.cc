@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/grader_run.h"
 #include "testing/interactor_peer.h"
 #include "testing/run_program.h"
 
@@ -19,12 +20,12 @@ namespace {
 
 using kit_testing::Ended;
 using kit_testing::InteractorArgv;
+using kit_testing::kNotPassed;
+using kit_testing::kPassed;
+using kit_testing::kWorked;
 using kit_testing::Peer;
 using kit_testing::ScratchDir;
 
-const std::string kWorked = "3\r\n0\r\n1\r\n1\r\n";
-const std::string kPassed = "Test is passed!\r\n";
-const std::string kNotPassed = "Test is not passed...\r\n";
 // Every robber of the worked test named: a pass, if the run ended properly.
 const std::string kAllNamed = "init\ntest 1 2\ntest 1 3\ntest 2 3\nresult 1\n";
 

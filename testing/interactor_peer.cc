@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+#include "testing/high_pipe.h"
+
 namespace kit_testing {
 
 namespace {
@@ -22,10 +24,8 @@ int High(int fd) {
   return high;
 }
 
-void HighPipe(int (&ends)[2]) {
-  if (pipe(ends) != 0) throw std::runtime_error("pipe");
-  ends[0] = High(ends[0]);
-  ends[1] = High(ends[1]);
+void MakeHighPipe(int (&ends)[2]) {
+  if (!HighPipe(ends)) throw std::runtime_error("pipe");
 }
 
 int CreateFile(const std::string& path) {
@@ -101,8 +101,8 @@ Peer::Peer(const std::vector<std::string>& argv, const std::string& dir, PeerCha
   }
   int to_peer[2];
   int from_peer[2];
-  HighPipe(to_peer);
-  HighPipe(from_peer);
+  MakeHighPipe(to_peer);
+  MakeHighPipe(from_peer);
   pid_ = Spawn(argv, dir, to_peer[0], from_peer[1], out, err,
                channel == PeerChannel::StandardStreams);
   for (int fd : {to_peer[0], from_peer[1], out, err}) close(fd);
@@ -182,8 +182,8 @@ PairRun RunPair(const std::string& solution, const std::string& judge_dir,
   kit_testing::ScratchDir capture;
   int requests[2];
   int replies[2];
-  HighPipe(requests);
-  HighPipe(replies);
+  MakeHighPipe(requests);
+  MakeHighPipe(replies);
   int files[4] = {CreateFile(capture.PathOf("interactor.out")),
                   CreateFile(capture.PathOf("interactor.err")),
                   CreateFile(capture.PathOf("solution.out")),

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "interactor/test_programs/high_pipe.h"
+#include "testing/high_pipe.h"
 
 // Starts argv in dir with its handles 3 and 4 on the given ends.
 static pid_t Start(char* const* argv, const char* dir, int three, int four) {

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "interactor/test_programs/high_pipe.h"
+#include "testing/high_pipe.h"
 
 static pid_t Children[2];
 

@@ -1,8 +1,8 @@
 // A pipe for a parent that moves its ends to handles 3 and 4 of children:
 // both ends lie at 10 or above, so moving one never meets another there,
 // and close on exec, so a child keeps only what it moved.
-#ifndef SUSPECTS_INTERACTOR_TEST_PROGRAMS_HIGH_PIPE_H
-#define SUSPECTS_INTERACTOR_TEST_PROGRAMS_HIGH_PIPE_H
+#ifndef SUSPECTS_TESTING_HIGH_PIPE_H
+#define SUSPECTS_TESTING_HIGH_PIPE_H
 
 #include <fcntl.h>
 #include <unistd.h>
