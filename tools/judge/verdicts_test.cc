@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/judge_fixture.h"
 #include "testing/run_program.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,23 +50,19 @@ std::vector<EndingCase> Endings() {
 }
 
 // Two tests: suspect 1 the robber of three; 3 and 5 the robbers of five.
-class Verdicts : public ::testing::Test {
+class Verdicts : public kit_testing::JudgeScratchTest {
  protected:
   void SetUp() override {
-    fs::create_directory(dir_.PathOf("tests"));
-    fs::create_directory(dir_.PathOf("tmp"));
-    fs::permissions(dir_.PathOf("tmp"), fs::perms::all);
-    dir_.Write("tests/01-n3", "3\r\n0\r\n1\r\n1\r\n");
-    dir_.Write("tests/02-n5", "5\r\n1\r\n1\r\n0\r\n1\r\n0\r\n");
+    JudgeScratchTest::SetUp();
+    Write("tests/01-n3", kit_testing::ExampleN3);
+    Write("tests/02-n5", kit_testing::TestN5);
   }
 
   // judge [--isolate] --json report.json program tests
   kit_testing::RunResult Judge(const std::string& program, bool isolated) const {
-    kit_testing::RunOptions options;
-    options.args = {"--json", dir_.PathOf("report.json"), program, dir_.PathOf("tests")};
+    kit_testing::RunOptions options =
+        JudgeOptions({"--json", dir_.PathOf("report.json"), program, dir_.PathOf("tests")});
     if (isolated) options.args.insert(options.args.begin(), "--isolate");
-    options.stdin_null = true;
-    options.env = {"TMPDIR=" + dir_.PathOf("tmp")};
     return kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
   }
 
@@ -78,8 +72,6 @@ class Verdicts : public ::testing::Test {
     size_t at = json.find("{\"name\": \"" + test + "\"");
     return at == std::string::npos ? "" : json.substr(at, json.find('\n', at) - at);
   }
-
-  kit_testing::ScratchDir dir_;
 };
 
 TEST_F(Verdicts, AreTheSameInPlainModeAndUnderIsolate) {
