@@ -112,25 +112,28 @@ TEST_F(Isolated, SaysASolutionLinkedWithTheGraderIsNotBuiltForIt) {
             "grader_stub?)");
 }
 
-// A script that names the robber of the worked example, then ends with
-// the given request instead of its own.
-TEST_F(Isolated, SaysARunTimeStopSentWithoutItsMessage) {
+// A script that names the robber of the worked example, then ends with a
+// request other than its own, or with an exit code, which is a run-time
+// error as on contest judges (plain mode keeps the grader's "passed").
+TEST_F(Isolated, JudgesHowAScriptEndsAfterNamingTheRobber) {
   fs::create_directory(dir_.PathOf("tests"));
   dir_.Write("tests/03-n3-example", "3\r\n0\r\n1\r\n1\r\n");
   struct Case {
-    int code;
-    std::string verdict, message;
+    std::string ending, verdict, message;
   };
   // An exit code other than 0 is a run-time error; 0 leaves the grader's verdict.
   const Case cases[] = {
-      {0, "not passed", "run-time error 0 (stop 0 on its channel, no message printed)"},
-      {5, "run-time error", "run-time error 5 (stop 5 on its channel, no message printed)"},
+      {"grader._ending = b'stop 0\\n'", "not passed",
+       "run-time error 0 (stop 0 on its channel, no message printed)"},
+      {"grader._ending = b'stop 5\\n'", "run-time error",
+       "run-time error 5 (stop 5 on its channel, no message printed)"},
+      {"sys.exit(3)", "run-time error", "exit code 3"},
   };
-  for (const auto& [code, verdict, message] : cases) {
-    SCOPED_TRACE(code);
+  for (const auto& [ending, verdict, message] : cases) {
+    SCOPED_TRACE(ending);
     std::string script = dir_.PathOf("stops.py");
-    dir_.Write("stops.py", "#!/usr/bin/python3\nimport grader\ngrader.init()\ngrader.result(1)\n"
-                           "grader._ending = b'stop " + std::to_string(code) + "\\n'\n");
+    dir_.Write("stops.py",
+               "#!/usr/bin/python3\nimport sys\nimport grader\ngrader.init()\ngrader.result(1)\n" + ending + "\n");
     fs::permissions(script, fs::perms(0755));
     kit_testing::RunResult run =
         Judge({"--isolate", "--json", dir_.PathOf("report.json"), script, dir_.PathOf("tests")});

@@ -150,12 +150,12 @@ TestReport JudgeOne(const Session& session, const TestCase& test) {
   }
   TestReport report;
   try {
-    SolutionRunner runner;
+    SolutionRunner runner = PlainRunner(session.programs.solution, session.limits, StopRequested);
     if (session.isolated) {
-      runner = [&session](const std::string& folder) {
-        IsolatedRun run = RunIsolated(*session.isolated, folder, StopRequested);
-        return SolutionOutcome{run.solution, run.message, run.last_test};
-      };
+      runner = {JudgedAs::Isolated, [&session](const std::string& folder) {
+                  IsolatedRun run = RunIsolated(*session.isolated, folder, StopRequested);
+                  return SolutionOutcome{run.solution, run.message, run.last_test};
+                }};
     }
     report = RunTest(test, session.programs, session.limits, StopRequested, runner);
   } catch (const std::exception& error) {

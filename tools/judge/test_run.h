@@ -12,22 +12,9 @@
 #include "tools/judge/child_process.h"
 #include "tools/judge/protocol_log.h"
 #include "tools/judge/test_folder.h"
+#include "tools/judge/verdict_rules.h"
 
 namespace judge {
-
-enum class Verdict {
-  Passed,
-  NotPassed,
-  NoVerdict,
-  TimeLimit,
-  MemoryLimit,
-  Skipped,
-  BadTest,      // the grader refuses the test (run with --allow-bad-tests)
-  LogMismatch,  // "Test is passed!" beside a log the grader did not write
-  RunTimeError, // a crash or an exit code other than 0 (verdict_rules.h)
-};
-
-const char* VerdictName(Verdict verdict);  // "passed", "not passed", ...
 
 struct Programs {
   std::string solution;         // absolute paths
@@ -58,22 +45,30 @@ struct TestReport {
 // A test not run (more suspects than --max-n).
 TestReport SkippedTest(const TestCase& test, const std::string& reason);
 
-// A run of the solution in the test's folder that leaves its standard
-// output and error there as "solution.stdout" and "solution.stderr" (as
-// judge --isolate runs it); message, unless "", says why the test failed
-// better than the run does.
+// How the solution ran in the test's folder: its run, with what it wrote
+// captured; message, unless "", says why the test failed better than the
+// run does.
 struct SolutionOutcome {
   ChildRun run;
   std::string message;
   std::optional<TestCall> last_test;  // told by a referee: the call a log lacks when refused
 };
-using SolutionRunner = std::function<SolutionOutcome(const std::string& folder)>;
 
-// Runs the test; the report's folder holds what the run left. Without a
-// runner the solution runs in the folder itself. Throws std::runtime_error
-// when no scratch folder can be made.
+// How the solution is run in a test's folder, and in which mode it is
+// judged.
+struct SolutionRunner {
+  JudgedAs mode;
+  std::function<SolutionOutcome(const std::string& folder)> run;
+};
+
+// The plain mode's: the solution runs in the folder itself, under limits.
+SolutionRunner PlainRunner(const std::string& solution, const Limits& limits,
+                           const std::atomic<bool>& interrupted);
+
+// Runs the test; the report's folder holds what the run left. Throws
+// std::runtime_error when no scratch folder can be made.
 TestReport RunTest(const TestCase& test, const Programs& programs, const Limits& limits,
-                   const std::atomic<bool>& interrupted, const SolutionRunner& runner = nullptr);
+                   const std::atomic<bool>& interrupted, const SolutionRunner& runner);
 
 // Moves the test's folder to keep_dir/<name> (replacing an older one), or
 // removes it when keep_dir is "". Folders a run made read-only are made

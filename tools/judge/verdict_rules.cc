@@ -19,6 +19,21 @@ Verdict GraderVerdict(const std::optional<std::string>& result_file) {
 
 }  // namespace
 
+const char* VerdictName(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Passed: return "passed";
+    case Verdict::NotPassed: return "not passed";
+    case Verdict::NoVerdict: return "no verdict";
+    case Verdict::TimeLimit: return "time limit";
+    case Verdict::MemoryLimit: return "memory limit";
+    case Verdict::Skipped: return "skipped";
+    case Verdict::BadTest: return "bad test";
+    case Verdict::LogMismatch: return "log does not match the test";
+    case Verdict::RunTimeError: return "run-time error";
+  }
+  return "?";
+}
+
 Verdict VerdictOf(const ChildRun& run, const std::optional<std::string>& result_file,
                   JudgedAs judged_as) {
   if (run.overrun == Overrun::Time || run.overrun == Overrun::CpuTime) return Verdict::TimeLimit;

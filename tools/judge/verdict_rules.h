@@ -20,10 +20,25 @@
 #include <string>
 
 #include "tools/judge/child_process.h"
-#include "tools/judge/test_run.h"
 
 namespace judge {
 
+enum class Verdict {
+  Passed,
+  NotPassed,
+  NoVerdict,
+  TimeLimit,
+  MemoryLimit,
+  Skipped,
+  BadTest,      // the grader refuses the test (run with --allow-bad-tests)
+  LogMismatch,  // "Test is passed!" beside a log the grader did not write
+  RunTimeError, // a crash or an exit code other than 0
+};
+
+const char* VerdictName(Verdict verdict);  // "passed", "not passed", ...
+
+// Plain: the solution runs in the test's folder; Isolated: in a sandbox,
+// with the interactor as its grader.
 enum class JudgedAs { Plain, Isolated };
 
 // result_file: the bytes of Result.Txt, none when there is none.
