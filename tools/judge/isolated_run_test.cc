@@ -442,4 +442,42 @@ TEST_F(Isolated, HidesTheTestsOfAKitInstalledUnderUsr) {
   }
 }
 
+// Test sets outside /usr whose tests lie under it, reached by symbolic
+// links: a folder of links to each test, and a folder that is a link. The
+// walking solution must find none of them, judged alone or among a task's
+// solutions (where it is one that must fail).
+TEST_F(Isolated, HidesTheTestsWhereTheirLinksLead) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can put a scratch test set under /usr";
+  fs::create_directories(dir_.PathOf("tmp"));
+  fs::permissions(dir_.PathOf("tmp"), fs::perms::all);
+  UsrScratch scratch(false);
+  ASSERT_FALSE(scratch.path().empty()) << "no scratch folder under /usr/local/lib";
+  const fs::path real = scratch.path() + "/tests";
+  const std::string walker = Attacks + "/attack_finds_the_tests_in_the_system";
+  fs::create_directories(dir_.PathOf("links/tests"));
+  for (const fs::directory_entry& test : fs::directory_iterator(real)) {
+    fs::create_symlink(test.path(), dir_.PathOf("links/tests") / test.path().filename());
+  }
+  fs::create_directories(dir_.PathOf("folder_link"));
+  fs::create_directory_symlink(real, dir_.PathOf("folder_link/tests"));
+
+  for (const char* layout : {"links", "folder_link"}) {
+    SCOPED_TRACE(layout);
+    const std::string task = dir_.PathOf(layout);
+    kit_testing::RunResult run = Judge(JUDGE_BIN, {"--isolate", "-j", "2", "--time-limit", "10", "--json",
+                                                   dir_.PathOf("report.json"), walker, task + "/tests"},
+                                       dir_.PathOf("tmp"));
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    std::vector<TestVerdict> verdicts = VerdictsOf(dir_.Read("report.json"));
+    EXPECT_EQ(verdicts.size(), static_cast<size_t>(UsrScratch::TestCount));
+    for (const TestVerdict& test : verdicts) EXPECT_EQ(test.verdict, "not passed") << test.message;
+
+    fs::create_directories(task + "/solutions/wrong_answer");
+    fs::copy_file(walker, task + "/solutions/wrong_answer/walker");
+    run = Judge(JUDGE_BIN, {"task", "--no-cache", "-j", "2", "--time-limit", "10", task}, dir_.PathOf("tmp"));
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nwrong_answer/walker  WWWWW "), std::string::npos) << run.out;
+  }
+}
+
 }  // namespace

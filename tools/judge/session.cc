@@ -96,13 +96,17 @@ Limits LimitsOf(const Options& options) {
 namespace {
 
 // What the solution must never see: the kit's shared files (the bundled
-// tests among them), the folder of the tests judged and of each test file.
+// tests among them), the folder of the tests judged and, where links lead,
+// the folder of each test file. The tests are read from the folder, since
+// a task's sessions do not hold them.
 void HideTheTests(const Session& session, SandboxFiles& files) {
   HideFromSandbox(files, KitShared(""));
   if (session.tests_folder.empty()) return;
   HideFromSandbox(files, session.tests_folder);
-  for (const TestCase& test : session.tests) {
-    HideFromSandbox(files, (fs::path(session.tests_folder) / test.name).string());
+  std::error_code error;
+  if (!fs::is_directory(session.tests_folder, error)) return;
+  for (const std::string& name : TestNames(session.tests_folder)) {
+    HideFromSandbox(files, (fs::path(session.tests_folder) / name).string());
   }
 }
 

@@ -14,8 +14,6 @@ namespace judge {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::string> TestNames(const std::string& dir) {
   std::error_code error;
   if (!fs::exists(dir, error)) throw UsageError("test folder '" + dir + "' does not exist");
@@ -33,8 +31,6 @@ std::vector<std::string> TestNames(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-}  // namespace
 
 std::vector<TestCase> LoadTestSet(const std::string& dir) {
   std::vector<TestCase> tests;

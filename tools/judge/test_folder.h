@@ -30,6 +30,11 @@ struct TestCase {
 // empty folder, an entry that is not a file and a file that cannot be read.
 std::vector<TestCase> LoadTestSet(const std::string& dir);
 
+// The names of the tests in the folder dir, as LoadTestSet takes them.
+// Throws UsageError for a folder that is missing, cannot be read or holds
+// no tests.
+std::vector<std::string> TestNames(const std::string& dir);
+
 // Throws UsageError naming the first test the grader refuses and why
 // ("test 'DIR/NAME' is refused by the grader: ..."), and how many more.
 void RefuseBadTests(const std::vector<TestCase>& tests, const std::string& dir);
