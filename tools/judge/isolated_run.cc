@@ -10,6 +10,7 @@
 
 #include "protocol/protocol.h"
 #include "tools/judge/files.h"
+#include "tools/judge/sandbox_job.h"
 
 namespace judge {
 
@@ -48,71 +49,6 @@ class OneCpu {
   bool pinned_ = false;
   int cpu_ = -1;
 };
-
-// A sandbox made for a run, with the interactor's ends of the channel.
-struct SandboxForRun {
-  const IsolatedSetup* setup = nullptr;
-  unsigned long serial = 0;  // of its files: a setup made later at the same address has others
-  MadeSandbox made;
-  int requests = -1;  // the interactor reads the solution's requests here
-  int replies = -1;   // and writes its replies here
-
-  void Close() {
-    for (int* fd : {&requests, &replies}) {
-      if (*fd >= 0) close(*fd);
-      *fd = -1;
-    }
-  }
-};
-
-// Made with the CPUs of the calling thread; its run puts it on one.
-SandboxForRun MakeSandboxFor(const IsolatedSetup& setup) {
-  SandboxForRun made;
-  made.setup = &setup;
-  made.serial = setup.sandbox.serial;
-  int requests[2] = {-1, -1}, replies[2] = {-1, -1};
-  if (pipe2(requests, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0) {
-    for (int fd : {requests[0], requests[1], replies[0], replies[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    made.made.error = "cannot make the solution's channel";
-    return made;
-  }
-  SandboxIo io;
-  (setup.stdio_channel ? io.fd0 : io.fd3) = replies[0];
-  (setup.stdio_channel ? io.fd1 : io.fd4) = requests[1];
-  made.made = MakeSandbox(setup.sandbox, setup.limits, {}, io);
-  made.requests = requests[0];
-  made.replies = replies[1];
-  return made;
-}
-
-// The sandbox this thread made for its next run; ended unrun with the
-// thread when no run took it.
-struct AheadSandbox {
-  SandboxForRun next;
-  ~AheadSandbox() { Discard(); }
-  void Discard() {
-    DiscardSandbox(next.made);
-    next.Close();
-    next.setup = nullptr;
-  }
-};
-
-thread_local AheadSandbox Ahead;
-
-SandboxForRun SandboxFor(const IsolatedSetup& setup, const std::atomic<bool>& interrupted) {
-  SandboxForRun made;
-  if (Ahead.next.setup == &setup && Ahead.next.serial == setup.sandbox.serial && Ahead.next.made.bwrap > 0) {
-    made = Ahead.next;
-    Ahead.next = {};
-  } else {
-    Ahead.Discard();
-    made = MakeSandboxFor(setup);
-  }
-  if (setup.make_ahead && !interrupted) Ahead.next = MakeSandboxFor(setup);
-  return made;
-}
 
 int OpenOutput(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -180,36 +116,46 @@ SandboxLimits SandboxLimitsFor(const Limits& limits) {
 IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
                         const std::atomic<bool>& interrupted) {
   IsolatedRun run;
-  SandboxForRun sandbox = SandboxFor(setup, interrupted);
+  run.solution.error = ReadyThreadSandbox(setup.sandbox);
+  if (!run.solution.error.empty()) return run;
+  int requests[2] = {-1, -1}, replies[2] = {-1, -1};
+  if (pipe2(requests, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0) {
+    for (int fd : {requests[0], requests[1], replies[0], replies[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    run.solution.error = "cannot make the solution's channel";
+    return run;
+  }
   OneCpu pinned;
   int out_fd = OpenOutput(folder + "/interactor.stdout");
   int err_fd = OpenOutput(folder + "/interactor.stderr");
   Started interactor;
-  if (!sandbox.made.error.empty()) {
-    run.solution.error = sandbox.made.error;
-  } else if (out_fd >= 0 && err_fd >= 0) {
+  if (out_fd >= 0 && err_fd >= 0) {
     char time_limit[32];
     std::snprintf(time_limit, sizeof time_limit, "%g", setup.limits.wall_s + InteractorGraceS);
     StartRequest request;
     request.argv = {setup.interactor, "--time-limit", time_limit, "/dev/fd/3", "/dev/fd/4"};
     request.dir = folder;
-    request.fds = {-1, out_fd, err_fd, sandbox.requests, sandbox.replies};
+    request.fds = {-1, out_fd, err_fd, requests[0], replies[1]};
     interactor = StartProcess(request);
     run.solution.error = interactor.error;
   } else {
     run.solution.error = "cannot make the interactor's files in " + folder;
   }
-  for (int fd : {out_fd, err_fd}) {
+  for (int fd : {out_fd, err_fd, requests[0], replies[1]}) {
     if (fd >= 0) close(fd);
   }
-  sandbox.Close();
+  SandboxIo io;
+  (setup.stdio_channel ? io.fd0 : io.fd3) = replies[0];
+  (setup.stdio_channel ? io.fd1 : io.fd4) = requests[1];
   if (interactor.pid < 0) {
-    DiscardSandbox(sandbox.made);
+    close(replies[0]);
+    close(requests[1]);
     return run;
   }
-
-  std::string copy_work_to = setup.keep_work ? folder + "/sandbox" : "";
-  run.solution = RunMadeSandbox(sandbox.made, setup.limits, copy_work_to, pinned.Cpu(), interrupted);
+  io.copy_work_to = setup.keep_work ? folder + "/sandbox" : "";
+  io.cpu = pinned.Cpu();
+  run.solution = RunInSandbox(setup.sandbox, setup.limits, {}, io, interrupted);
 
   ChildRun interactor_run;
   const double grace_s = (NowMs() - interactor.start_ms) / 1000.0 + InteractorGraceS;

@@ -26,9 +26,6 @@ struct IsolatedSetup {
   // (requests) instead of descriptors 3 and 4, as the packages' stubs
   // take it from Kattis and DOMjudge.
   bool stdio_channel = false;
-  // Each run's thread makes the sandbox of its next run while this one
-  // runs, for the setup at the same address with the same files.
-  bool make_ahead = false;
 };
 
 SandboxLimits SandboxLimitsFor(const Limits& limits);

@@ -1,7 +1,7 @@
 // What the sandbox costs per test: one test of suspects_linear built with
 // grader_stub, judged by the interactor, with the solution in the sandbox
-// (as judge --isolate runs it, its sandbox made at the test or during the
-// test before) and with the same solution started beside
+// (as judge --isolate runs it, in the sandbox its job keeps) and with the
+// same solution started beside
 // the interactor on bare pipes; and an empty sandbox against starting the
 // same program without one.
 #include <benchmark/benchmark.h>
@@ -38,11 +38,10 @@ void CheckPassed(benchmark::State& state, const std::string& folder) {
   }
 }
 
-// Arg 1: each test's sandbox made during the one before, as the judge's
-// jobs make them.
+// In the thread's sandbox, made at the first test and kept for the next,
+// as the judge's jobs run them.
 void BM_TestInSandbox(benchmark::State& state) {
   judge::IsolatedSetup setup;
-  setup.make_ahead = state.range(0) == 1;
   setup.interactor = INTERACTOR_BIN;
   setup.sandbox = judge::PrepareSandboxFiles(SANDBOX_INIT_BIN, SOLUTION_BIN);
   setup.limits = judge::SandboxLimitsFor(Limits);
@@ -98,7 +97,7 @@ void BM_NoSandbox(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_TestInSandbox)->ArgName("made_ahead")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TestInSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestOnBarePipes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmptySandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();

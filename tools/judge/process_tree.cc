@@ -90,6 +90,12 @@ long PrivateKibOf(pid_t pid) {
 
 }  // namespace
 
+std::vector<pid_t> Children(pid_t pid) {
+  std::vector<pid_t> found;
+  AddChildrenOf(pid, found);
+  return found;
+}
+
 std::vector<pid_t> Descendants(pid_t root) {
   std::vector<pid_t> found;
   AddChildrenOf(root, found);

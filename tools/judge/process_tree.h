@@ -9,6 +9,9 @@
 
 namespace judge {
 
+// The children of every thread of pid.
+std::vector<pid_t> Children(pid_t pid);
+
 // Every process whose parent chain leads to root, root not included; the
 // children of every thread are found.
 std::vector<pid_t> Descendants(pid_t root);

@@ -1,9 +1,10 @@
 // Running an untrusted program in a sandbox made with bubblewrap (bwrap):
-// its own namespaces (no network but loopback, its own PIDs), a read-only
-// system, its own binary, an empty size-capped working folder and /tmp, a
-// cleared environment, an unprivileged user, limits on all its processes
-// together, its standard output and error kept up to a cap, and every
-// process in it killed when it ends.
+// its own namespaces (no network but loopback, its own PIDs, mounts and
+// IPC for each run), a read-only system, its own binary, an empty
+// size-capped working folder and /tmp for each run, a cleared environment,
+// an unprivileged user, limits on all the processes of a run together, its
+// standard output and error kept up to a cap, and every process of a run
+// killed when it ends.
 #ifndef SUSPECTS_TOOLS_JUDGE_SANDBOX_H
 #define SUSPECTS_TOOLS_JUDGE_SANDBOX_H
 
@@ -67,51 +68,40 @@ void RemoveSandboxFiles(const SandboxFiles& files);
 // saying what is missing (bwrap's own complaint when the kernel refuses).
 std::string SandboxProblem(const SandboxFiles& files, const SandboxLimits& limits);
 
-// bwrap's arguments for running the program with args.
-std::vector<std::string> BwrapArguments(const SandboxFiles& files, const SandboxLimits& limits,
-                                        const std::vector<std::string>& args);
+// bwrap's arguments for a job's sandbox of these files, its keeper in it.
+std::vector<std::string> BwrapArguments(const SandboxFiles& files);
+
+// Each process's address space, as a multiple of the memory limit: room
+// for what programs reserve and never touch (thread stacks, malloc's
+// arenas), and a bound on the page tables a sparse mapping can make.
+constexpr long SandboxAddressSpaceFactor = 4;
 
 // What the program's descriptors 3 and 4 are (-1: not open), what its
 // standard input and output are instead of /dev/null and the capture (-1:
-// those), and where the working folder is copied when the program has
-// ended ("": nowhere). The descriptors are closed once it has started.
+// those), where the working folder is copied when the program has ended
+// ("": nowhere), and the one CPU every process of the run is kept on (-1:
+// the calling thread's). The descriptors are closed once it has started.
 struct SandboxIo {
   int fd3 = -1;
   int fd4 = -1;
   int fd0 = -1;
   int fd1 = -1;
   std::string copy_work_to;
+  int cpu = -1;
 };
 
-// Runs the program in a new sandbox and waits until every process in it
+// Runs the program with args in the calling thread's sandbox for files
+// (made at its first run, kept for the next; each run in namespaces of
+// its own with fresh folders) and waits until every process of the run
 // has ended; its standard output and error are captured into the run's
-// out and err. interrupted: when it turns true the sandbox is killed.
+// out and err. interrupted: when it turns true the run is killed.
 ChildRun RunInSandbox(const SandboxFiles& files, const SandboxLimits& limits,
-                        const std::vector<std::string>& args, const SandboxIo& io,
-                        const std::atomic<bool>& interrupted);
+                      const std::vector<std::string>& args, const SandboxIo& io,
+                      const std::atomic<bool>& interrupted);
 
-// A sandbox made ahead of its run: bwrap builds it while the judge does
-// something else, and sandbox_init waits for the judge's word before it
-// starts the program. Each serves one run only.
-struct MadeSandbox {
-  pid_t bwrap = -1;
-  int out = -1, err = -1, report = -1, go = -1;  // the judge's ends
-  double made_ms = 0;
-  std::string error;  // why it could not be made
-};
-
-// Makes it with io's descriptors (closed here; its copy_work_to is for
-// the run). The sandbox's processes take the CPUs of the calling thread.
-MadeSandbox MakeSandbox(const SandboxFiles& files, const SandboxLimits& limits,
-                        const std::vector<std::string>& args, const SandboxIo& io);
-
-// Gives the word and watches the run as RunInSandbox does, the wall time
-// from the word. cpu >= 0: every process of the sandbox on that CPU alone.
-ChildRun RunMadeSandbox(MadeSandbox& made, const SandboxLimits& limits, const std::string& copy_work_to,
-                        int cpu, const std::atomic<bool>& interrupted);
-
-// Ends a sandbox made and never run: the program is never started.
-void DiscardSandbox(MadeSandbox& made);
+// Ends the calling thread's sandbox, if it has one; the thread's end ends
+// it too.
+void EndThreadSandbox();
 
 }  // namespace judge
 

@@ -21,6 +21,7 @@
 
 #include "testing/run_program.h"
 #include "tools/judge/process_tree.h"
+#include "tools/judge/sandbox_job.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,7 @@ class Sandbox : public ::testing::Test {
   }
 
   void TearDown() override {
+    judge::EndThreadSandbox();
     judge::RemoveSandboxFiles(files_);
     EXPECT_EQ(judge::Descendants(getpid()).size(), 0u) << "a process of the sandbox is left";
   }
@@ -91,7 +93,7 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
       {"a cap on open files", "ulimit -n", "256\n"},
       {"nothing else writable",
        "for d in / /dev /dev/shm /sandbox /proc /usr; do (echo x > $d/x) 2>/dev/null && echo $d; done", ""},
-      {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init 64 "},
+      {"its own PIDs", "tr '\\0' ' ' < /proc/1/cmdline; echo", "/sandbox/sandbox_init \n"},
       {"its first process out of reach",
        "cat /proc/1/mem 2>/dev/null || echo no memory; ls /proc/1/fd 2>/dev/null || echo no descriptors",
        "no memory\nno descriptors\n"},
@@ -262,30 +264,14 @@ TEST_F(Sandbox, PassesTheChannelAsDescriptors3And4AndNothingElse) {
   close(requests[0]);
 }
 
-// A sandbox made ahead of its run: one never run never starts its
-// program, even though the judge's side of its word is closed; one run
-// later, after another run has ended and its orphans were swept, keeps
-// all its processes on the CPU it is given.
-TEST_F(Sandbox, StartsAMadeSandboxOnlyOnTheWordAndOnItsOneCpu) {
-  int told[2];
-  ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
-  judge::SandboxIo io;
-  io.fd1 = told[1];
-  judge::MadeSandbox unrun = judge::MakeSandbox(files_, limits_, {"-c", "echo ran"}, io);
-  ASSERT_GT(unrun.bwrap, 0) << unrun.error;
-  judge::DiscardSandbox(unrun);
-  char got[16] = {};
-  EXPECT_EQ(read(told[0], got, sizeof got - 1), 0) << got;
-  close(told[0]);
-
+// Every process of a run on the CPU it is given, children too.
+TEST_F(Sandbox, KeepsARunOnItsOneCpu) {
   cpu_set_t mine;
   ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
-  int cpu = 0;
-  while (!CPU_ISSET(cpu, &mine)) cpu++;
-  judge::MadeSandbox made =
-      judge::MakeSandbox(files_, limits_, {"-c", "nproc; sh -c nproc"}, judge::SandboxIo{});
-  EXPECT_TRUE(Sh("exit 0").started);
-  judge::ChildRun run = judge::RunMadeSandbox(made, limits_, "", cpu, NotInterrupted);
+  judge::SandboxIo io;
+  io.cpu = 0;
+  while (!CPU_ISSET(io.cpu, &mine)) io.cpu++;
+  judge::ChildRun run = Sh("nproc; sh -c nproc", io);
   ASSERT_TRUE(run.started) << run.error;
   EXPECT_EQ(run.out.Text(), "1\n1\n");
 }
@@ -323,6 +309,88 @@ TEST_F(Sandbox, KillsWhatTheProgramLeavesBehind) {
   EXPECT_TRUE(fs::exists(Kept() + "/early"));
 }
 
+judge::SandboxLimits LimitsOf(double time_s, double wall_s, long memory_kib = 256 * 1024) {
+  judge::SandboxLimits limits;
+  limits.time_s = time_s;
+  limits.wall_s = wall_s;
+  limits.memory_kib = memory_kib;
+  return limits;
+}
+
+// The sandbox's processes outside any run: bwrap and its keeper.
+std::vector<pid_t> KeptSandbox() { return judge::Descendants(getpid()); }
+
+struct NextRunCase {
+  const char* what;
+  judge::SandboxLimits limits;
+  std::string left;  // what a run leaves behind
+  std::string next;  // what the next run on the same sandbox does
+  std::string out;   // and says
+};
+
+// One run after another on the same sandbox: the next finds nothing the
+// last left, is neither slowed nor killed by it, and is charged nothing
+// of what it used.
+TEST_F(Sandbox, GivesTheNextRunNothingOfTheLast) {
+  const judge::SandboxLimits one_second = LimitsOf(1, 60), memory = LimitsOf(5, 60, 100 * 1024);
+  // 0.55 s of CPU time, of the limit's 1 s.
+  const std::string spin = "python3 -c 'import time\nwhile time.process_time() < 0.55: pass'";
+  const std::string sleeps = "for i in $(seq 40); do sleep 5 & done";
+  const NextRunCase cases[] = {
+      {"a file and a FIFO in the working folder", limits_, "echo x > left; mkfifo fifo; (echo x > fifo &)",
+       "ls -A | wc -l", "0\n"},
+      {"a file in /tmp", limits_, "echo x > /tmp/left", "ls -A /tmp | wc -l", "0\n"},
+      {"a file in /dev/shm", limits_, "echo x > /dev/shm/left", "ls -A /dev/shm | wc -l", "0\n"},
+      {"a System V semaphore", limits_, "ipcmk -S 1 >/dev/null", "ipcs -s | grep -c '^0x' || true", "0\n"},
+      {"a sleeper in a session of its own and a double-forked one", limits_,
+       "setsid sh -c 'sleep 30' & (sleep 30 &); echo", "cat /proc/[0-9]*/comm | grep -c sleep || true", "0\n"},
+      {"a process that would kill the next run", limits_, "setsid sh -c 'sleep 0.3; kill -9 -1' &",
+       "sleep 1; echo alive", "alive\n"},
+      {"its CPU time", one_second, spin, spin + "; echo ok", "ok\n"},
+      {"its memory in the working folder", memory, "head -c 60000000 /dev/zero > big",
+       "head -c 60000000 /dev/zero > big; echo ok", "ok\n"},
+      {"its processes", limits_, sleeps, sleeps + "; echo ok", "ok\n"},
+  };
+  for (const NextRunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    limits_ = c.limits;
+    judge::ChildRun left = Sh(c.left);
+    ASSERT_TRUE(left.started) << left.error;
+    std::vector<pid_t> kept = KeptSandbox();
+    judge::ChildRun next = Sh(c.next);
+    ASSERT_TRUE(next.started) << next.error;
+    EXPECT_EQ(next.out.Text(), c.out) << next.err.Text();
+    EXPECT_EQ(next.overrun, judge::Overrun::None) << next.cpu_ms << " ms of CPU time";
+    EXPECT_EQ(next.exit_code, 0);
+    EXPECT_EQ(KeptSandbox(), kept) << "the sandbox was made anew";
+  }
+}
+
+// A run that goes after the keeper, from inside its namespace: it finds no
+// other process, and whatever it signals or traces, the next run on the
+// same sandbox runs as ever.
+TEST_F(Sandbox, KeepsItsKeeperOutOfEveryRunsReach) {
+  const std::string hunt =
+      "import ctypes, os, signal\n"
+      "libc = ctypes.CDLL(None, use_errno=True)\n"
+      "me = {os.getpid(), os.getppid(), 1}\n"
+      "seen = [p for p in os.listdir('/proc') if p.isdigit() and int(p) not in me]\n"
+      "print('sees', seen)\n"
+      "for pid in range(1, 32769):\n"
+      "  if pid in me: continue\n"
+      "  try: os.kill(pid, signal.SIGKILL); print('killed', pid)\n"
+      "  except OSError: pass\n"
+      "print('ptrace', libc.ptrace(16, 1, 0, 0), ctypes.get_errno() == 1)\n"
+      "os.kill(-1, signal.SIGKILL)\n";
+  ASSERT_TRUE(Sh("true").started);
+  std::vector<pid_t> kept = KeptSandbox();
+  judge::ChildRun run = Sh("exec python3 -c \"$(cat <<'EOF'\n" + hunt + "EOF\n)\"");
+  ASSERT_TRUE(run.started) << run.error;
+  EXPECT_EQ(run.out.Text(), "sees []\nptrace -1 True\n") << run.err.Text();
+  EXPECT_EQ(Sh("echo next").out.Text(), "next\n");
+  EXPECT_EQ(KeptSandbox(), kept) << "the sandbox was made anew";
+}
+
 struct LimitCase {
   const char* what;
   judge::SandboxLimits limits;
@@ -331,16 +399,9 @@ struct LimitCase {
 };
 
 TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
-  judge::SandboxLimits wall_only;
-  wall_only.time_s = 0;
-  wall_only.wall_s = 0.3;
-  judge::SandboxLimits cpu_only;
-  cpu_only.time_s = 1;
-  cpu_only.wall_s = 60;
+  const judge::SandboxLimits wall_only = LimitsOf(0, 0.3), cpu_only = LimitsOf(1, 60);
   // The memory cases have time enough to fill it on a loaded machine.
-  judge::SandboxLimits memory;
-  memory.memory_kib = 100 * 1024;
-  memory.wall_s = 60;
+  const judge::SandboxLimits memory = LimitsOf(5, 60, 100 * 1024);
   // Each child alone keeps below the limit; together they do not.
   // (The shell's wait needs a SIGCHLD handler, which the sandbox refuses.)
   const std::string busy_children =
@@ -366,7 +427,7 @@ TEST_F(Sandbox, HoldsAllItsProcessesToTheLimitsTogether) {
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.overrun, c.overrun);
     EXPECT_EQ(run.signal, SIGKILL);
-    EXPECT_EQ(judge::Descendants(getpid()).size(), 0u);
+    EXPECT_TRUE(judge::ThreadSandbox().Idle()) << "a process of the run is left";
   }
 }
 
@@ -399,6 +460,8 @@ TEST_F(Sandbox, CapsFilesAndOutput) {
 TEST_F(Sandbox, DiesWithTheJudge) {
   // A judge killed while its solution sleeps: nothing of the sandbox may
   // stay behind (its orphans come back to this process, the subreaper).
+  // This process's own sandbox is ended first.
+  judge::EndThreadSandbox();
   pid_t judge_pid = fork();
   ASSERT_GE(judge_pid, 0);
   if (judge_pid == 0) {

@@ -133,7 +133,6 @@ void PrepareIsolation(Session& session) {
   setup.limits = SandboxLimitsFor(session.limits);
   setup.keep_work = session.options.keep_dir.has_value();
   setup.stdio_channel = session.options.stdio;
-  setup.make_ahead = true;  // the session outlives its jobs' threads
   std::string problem = SandboxProblem(setup.sandbox, setup.limits);
   if (!problem.empty()) {
     RemoveSandboxFiles(setup.sandbox);
