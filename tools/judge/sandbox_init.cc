@@ -163,6 +163,10 @@ bool IsSocket(int fd) {
 
 int main() {
   if (!IsSocket(judge::SandboxControlFd)) return 2;
+  // Every run starts with no signal blocked, whatever the keeper was given.
+  sigset_t none;
+  sigemptyset(&none);
+  if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0) return 2;
   if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) return 2;
   if (fcntl(judge::SandboxControlFd, F_SETFD, FD_CLOEXEC) != 0) return 2;
   if (!ReadFilter()) return 2;
