@@ -1,17 +1,14 @@
-// The build's key: the kit, the compiler (its program and what it says of
-// its version), the command, the stub's files and the sources, each with
-// its name.
+// The build's key: the kit, the compiler (tool_identity.h), the command,
+// the stub's files and the sources, each with its name.
 #include "tools/judge/build_cache.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 
-#include "tools/judge/child_process.h"
 #include "tools/judge/digest.h"
 #include "tools/judge/files.h"
+#include "tools/judge/tool_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -19,41 +16,13 @@ namespace judge {
 
 namespace {
 
-// How each compiler tells its version.
-struct VersionQuery {
-  const char* compiler;
-  const char* argument;
-};
-const VersionQuery VersionQueries[] = {{"g++", "--version"}, {"gcc", "--version"}, {"fpc", "-iV"}};
-const Limits VersionLimits = {20.0, 0};
-
-// What the compiler says of its version, asked once per run; "" when it
-// cannot say.
-std::string CompilerVersion(const std::string& compiler) {
-  static std::mutex mutex;
-  static std::map<std::string, std::string> known;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto found = known.find(compiler);
-  if (found != known.end()) return found->second;
-  std::string said;
-  for (const VersionQuery& query : VersionQueries) {
-    if (fs::path(compiler).filename() != query.compiler) continue;
-    std::atomic<bool> never{false};
-    ChildRun run = RunChild({compiler, query.argument}, "", VersionLimits, never);
-    if (run.started && run.exit_code == 0) said = run.out.Text();
-  }
-  return known[compiler] = said;
-}
-
 // The key, or "" when something it needs cannot be read.
 std::string BuildKey(const BuildRecipe& recipe, const TaskSolution& solution) {
   Digest digest;
   digest.Add("build 1").Add(KitIdentity()).Add(LanguageName(solution.language));
-  std::error_code error;
-  std::string version = CompilerVersion(recipe.compiler);
-  if (version.empty()) return "";
-  digest.Add(recipe.compiler).Add(version);
-  if (!digest.AddFile(fs::canonical(recipe.compiler, error).string()) || error) return "";
+  std::string compiler = ToolIdentity(recipe.compiler);
+  if (compiler.empty()) return "";
+  digest.Add(compiler);
   digest.Add(std::to_string(recipe.command.size()));
   for (const std::string& word : recipe.command) digest.Add(word);
   if (!digest.AddFolder(recipe.stub)) return "";

@@ -4,6 +4,7 @@
 // an interrupted run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -209,6 +210,40 @@ TEST_F(Cache, AnInterruptedRunPrunesNothing) {
     if (!fs::exists(entry)) return;
   }
   ADD_FAILURE() << "the entries of the solution taken away were kept";
+}
+
+// A script's results are keyed by the interpreter that runs it: the same
+// python3 reads them back; another one first on PATH, or the same one
+// changed, judges the script again.
+TEST_F(Cache, JudgesAScriptAgainUnderAnotherInterpreter) {
+  const std::string wrapper = "#!/bin/sh\nexec /usr/bin/python3 \"$@\"\n";
+  WriteProgram("one/python3", wrapper);
+  WriteProgram("other/python3", wrapper);
+  WriteProgram("names_nobody.py", "#!/usr/bin/env python3\n");
+  const struct {
+    const char* what;
+    const char* folder;  // first on PATH
+    bool change;         // its python3 before the run
+    size_t read_back;
+  } steps[] = {
+      {"the first run", "one", false, 0},
+      {"the same interpreter", "one", false, 2},
+      {"another python3 first on PATH", "other", false, 0},
+      {"that one again", "other", false, 2},
+      {"that one changed", "other", true, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.change) WriteProgram(std::string(step.folder) + "/python3", wrapper + "# changed\n");
+    kit_testing::RunOptions options;
+    options.args = {"--cache", dir_.PathOf("cache"), "--json", dir_.PathOf("report.json"),
+                    dir_.PathOf("names_nobody.py"), TaskDir() + "/tests"};
+    options.stdin_null = true;
+    options.env = {"TMPDIR=" + TempDir(), "PATH=" + dir_.PathOf(step.folder) + ":" + std::getenv("PATH")};
+    kit_testing::RunResult run = kit_testing::RunProgram(JUDGE_BIN, dir_.path(), options);
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_EQ(Count(dir_.Read("report.json"), "\"cached\": true"), step.read_back) << run.out;
+  }
 }
 
 TEST_F(Cache, JudgeOnOneSolutionKeepsOneOnlyWhereAsked) {

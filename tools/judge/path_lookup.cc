@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
-  std::string folders = path == nullptr ? "" : path;
+  return FindOnPath(name, path == nullptr ? "" : path);
+}
+
+std::string FindOnPath(const std::string& name, const std::string& folders) {
   std::error_code error;
   for (size_t start = 0; start <= folders.size();) {
     size_t end = std::min(folders.find(':', start), folders.size());

@@ -12,6 +12,9 @@ namespace judge {
 // there is none.
 std::string FindOnPath(const std::string& name);
 
+// The same in folders, a list as PATH holds it.
+std::string FindOnPath(const std::string& name, const std::string& folders);
+
 }  // namespace judge
 
 #endif

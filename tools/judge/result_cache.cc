@@ -14,7 +14,9 @@
 
 #include "tools/judge/digest.h"
 #include "tools/judge/files.h"
+#include "tools/judge/script.h"
 #include "tools/judge/stop_signals.h"
+#include "tools/judge/tool_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -336,6 +338,17 @@ std::string SessionKey(const Session& session) {
     settings.Add("plain");
     read = programs.Add("plain").Add(fs::path(session.programs.solution).filename().string())
                .AddFile(session.programs.solution);
+  }
+  // A script's results depend on the interpreter that runs it too. One
+  // that is there but cannot be told apart leaves the results unkeyed.
+  const std::string interpreter = ScriptInterpreter(session.programs.solution, session.isolated.has_value());
+  if (!interpreter.empty()) {
+    const std::string identity = ToolIdentity(interpreter);
+    std::error_code error;
+    if (identity.empty() && fs::exists(interpreter, error)) {
+      throw std::runtime_error("cannot tell the interpreter " + interpreter + " apart for the cache's key");
+    }
+    programs.Add("interpreter").Add(interpreter).Add(identity);
   }
   for (const std::string* program : {&session.programs.stopwatch_start, &session.programs.stopwatch_read}) {
     settings.Add(program->empty() ? "no stopwatch" : "stopwatch");

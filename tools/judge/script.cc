@@ -2,10 +2,13 @@
 // them.
 #include "tools/judge/script.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
+
+#include "tools/judge/path_lookup.h"
 
 namespace judge {
 
@@ -16,9 +19,9 @@ namespace {
 // The kernel reads at most this much of a #! line.
 constexpr size_t InterpreterLineMax = 255;
 
-// Inside the sandbox: the programs that "/usr/bin/env NAME" may run, and
-// where a language's stub is found.
-const char* const ScriptPath = "PATH=/usr/bin:/bin";
+// Inside the sandbox: the folders of the programs that "/usr/bin/env NAME"
+// may run, and where a language's stub is found.
+const char* const ScriptPath = "/usr/bin:/bin";
 const char* const SandboxStubs = "/sandbox/stubs";
 
 struct LanguageStub {
@@ -31,12 +34,24 @@ const LanguageStub LanguageStubs[] = {
     {"python", R"(python3(\.[0-9]+)?)", "PYTHONPATH"},
 };
 
-// The program the interpreter line runs: for "/usr/bin/env NAME", NAME.
+// The program the interpreter line runs, as it names it: for
+// "/usr/bin/env NAME", NAME.
+std::string ProgramNamed(const Interpreter& interpreter) {
+  if (fs::path(interpreter.path).filename() != "env") return interpreter.path;
+  return interpreter.argument.substr(0, interpreter.argument.find_first_of(" \t"));
+}
+
 std::string ProgramName(const Interpreter& interpreter) {
-  std::string name = fs::path(interpreter.path).filename().string();
-  if (name != "env") return name;
-  std::string first = interpreter.argument.substr(0, interpreter.argument.find_first_of(" \t"));
-  return fs::path(first).filename().string();
+  return fs::path(ProgramNamed(interpreter)).filename().string();
+}
+
+// The #! line of the program's file; false when it has none.
+bool ReadInterpreter(const std::string& program, Interpreter& interpreter) {
+  std::ifstream in(program, std::ios::binary);
+  std::string first(InterpreterLineMax + 3, '\0');
+  in.read(first.data(), static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<size_t>(in.gcount()));
+  return ParseInterpreter(first, interpreter);
 }
 
 }  // namespace
@@ -67,19 +82,25 @@ std::string StubLanguage(const Interpreter& interpreter) {
   return "";
 }
 
+std::string ScriptInterpreter(const std::string& program, bool isolated) {
+  Interpreter interpreter;
+  if (!ReadInterpreter(program, interpreter)) return "";
+  std::string named = ProgramNamed(interpreter);
+  if (named.find('/') != std::string::npos) return named;
+  const char* path = std::getenv("PATH");
+  std::string found = FindOnPath(named, isolated ? ScriptPath : path == nullptr ? "" : path);
+  return found.empty() ? named : found;
+}
+
 void AddScriptSupport(SandboxFiles& files, const std::string& program,
                       const std::string& stubs_folder) {
-  std::ifstream in(program, std::ios::binary);
-  std::string first(InterpreterLineMax + 3, '\0');
-  in.read(first.data(), static_cast<std::streamsize>(first.size()));
-  first.resize(static_cast<size_t>(in.gcount()));
   Interpreter interpreter;
-  if (!ParseInterpreter(first, interpreter)) return;
+  if (!ReadInterpreter(program, interpreter)) return;
   if (!SandboxShows(interpreter.path)) {
     throw std::runtime_error("the interpreter " + interpreter.path + " of " + program +
                              " is not in the sandbox, which holds only the system's /usr");
   }
-  files.env.push_back(ScriptPath);
+  files.env.push_back(std::string("PATH=") + ScriptPath);
   std::string language = StubLanguage(interpreter);
   for (const LanguageStub& stub : LanguageStubs) {
     if (language != stub.language) continue;

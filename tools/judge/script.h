@@ -24,6 +24,12 @@ bool ParseInterpreter(const std::string& first_bytes, Interpreter& interpreter);
 // interpreter's language, such as "python"; "" when the kit has none.
 std::string StubLanguage(const Interpreter& interpreter);
 
+// The program that runs the script program: its interpreter, or for
+// "/usr/bin/env NAME" the NAME found on the PATH the script runs with (the
+// sandbox's when isolated, else the judge's own), NAME itself when no
+// folder holds it; "" when program is no script.
+std::string ScriptInterpreter(const std::string& program, bool isolated);
+
 // When the program is a script, adds to files what it needs inside the
 // sandbox: its language's stub from stubs_folder, copied beside the
 // program's copy and bound read-only, and the environment naming it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,37 @@ TEST(Script, ReadsTheInterpreterLineAndItsLanguage) {
     EXPECT_EQ(interpreter.argument, c.argument);
     EXPECT_EQ(judge::StubLanguage(interpreter), c.language);
   }
+}
+
+// The interpreter a script runs with: the one its line names, or the
+// program env finds on the PATH of the run, which in the sandbox is its
+// own whatever the judge's.
+TEST(Script, NamesTheInterpreterThatRunsIt) {
+  kit_testing::ScratchDir dir;
+  std::filesystem::create_directory(dir.PathOf("bin"));
+  dir.Write("bin/python3", "#!/bin/sh\n");
+  chmod(dir.PathOf("bin/python3").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  const std::string saved = path == nullptr ? "" : path;
+  setenv("PATH", (dir.PathOf("bin") + ":/usr/bin:/bin").c_str(), 1);
+  const struct {
+    std::string first_line;
+    bool isolated;
+    std::string interpreter;
+  } cases[] = {
+      {"#!/usr/bin/env python3\n", false, dir.PathOf("bin/python3")},
+      {"#!/usr/bin/env python3\n", true, "/usr/bin/python3"},
+      {"#!/usr/bin/python3 -u\n", false, "/usr/bin/python3"},
+      {"#!/usr/bin/env /opt/python3\n", true, "/opt/python3"},
+      {"#!/usr/bin/env no-such-interpreter\n", false, "no-such-interpreter"},
+      {"print()\n", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_line + (c.isolated ? " isolated" : " plain"));
+    dir.Write("script.py", c.first_line);
+    EXPECT_EQ(judge::ScriptInterpreter(dir.PathOf("script.py"), c.isolated), c.interpreter);
+  }
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(Script, InterpreterMustBeInTheSandbox) {
