@@ -3,19 +3,15 @@
 // grader says.
 #include "tools/export/package_content.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
-#include "grader/messages.h"
 #include "grader/rules.h"
-#include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/log_lines.h"
 #include "tools/judge/options.h"
+#include "tools/judge/test_run.h"
 
 namespace judge_export {
 
@@ -47,25 +43,23 @@ fs::path Existing(const fs::path& path) {
   return path.lexically_normal();
 }
 
+// A kit's program judged on a test as the judge judges it in plain mode.
 struct LinkedRun {
-  std::string result;  // the first line of the verdict file
+  bool passed;
   std::string log;
 };
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
-
 LinkedRun RunLinked(const fs::path& program, const judge::TestCase& test) {
-  std::string folder = (fs::temp_directory_path() / "judge-export-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  judge::WriteWholeFile(folder + "/" + Grader::InputFileName, test.bytes);
   static const std::atomic<bool> never{false};
-  judge::ChildRun child = judge::RunChild(program.string(), folder, LinkedRunLimits, never);
-  LinkedRun run;
-  run.result = FirstLine(judge::ReadWholeFile(folder + "/" + Grader::ResultFileName).value_or(""));
-  run.log = judge::ReadWholeFile(folder + "/" + Grader::LogFileName).value_or("");
-  std::error_code error;
-  fs::remove_all(folder, error);
-  if (!child.started) throw std::runtime_error("cannot run " + program.string() + ": " + child.error);
+  judge::TestReport report =
+      judge::RunTest(test, {program.string(), "", ""}, LinkedRunLimits, never,
+                     judge::PlainRunner(program.string(), LinkedRunLimits, never));
+  LinkedRun run{report.verdict == judge::Verdict::Passed,
+                judge::ReadWholeFile(report.folder + "/" + Grader::LogFileName).value_or("")};
+  const bool started = report.exit_code || !report.signal.empty();  // one not started has neither
+  const std::string why = report.message;
+  judge::KeepOrRemoveFolder(report, "");
+  if (!started) throw std::runtime_error(why);
   return run;
 }
 
@@ -215,9 +209,9 @@ PackageContent GatherContent(std::vector<judge::TestCase> tests, const KitFiles&
   for (judge::TestCase& test : tests) {
     LinkedRun run = RunLinked(kit.suspects_linear, test);
     linear_logs.push_back(run.log);
-    Record(linear, run.result == Grader::MsgPassed ? Expectation::Accepted : Expectation::WrongAnswer);
+    Record(linear, run.passed ? Expectation::Accepted : Expectation::WrongAnswer);
     run = RunLinked(kit.suspects, test);
-    Record(reference, run.result == Grader::MsgPassed ? Expectation::Accepted : Expectation::WrongAnswer);
+    Record(reference, run.passed ? Expectation::Accepted : Expectation::WrongAnswer);
     Record(names_honest, Expectation::WrongAnswer);
     int robbers = test.size.robbers.value_or(0);
     content.tests.push_back({std::move(test), robbers});
