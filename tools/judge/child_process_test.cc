@@ -110,7 +110,10 @@ TEST(StartProcess, GivesASessionOfItsOwnDefaultSignalsAndTheUserAskedFor) {
 
   StartRequest request;
   request.argv = {"/bin/sh", "-c",
-                  "cat /proc/$$/status; set -- $(cat /proc/$$/stat); echo \"Session: $6 $1\"; "
+                  // Read by the shell itself: around the start of a command it
+                  // blocks its signals for a while.
+                  "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status; "
+                  "set -- $(cat /proc/$$/stat); echo \"Session: $6 $1\"; "
                   "[ -e /proc/$$/fd/3 ] || echo 'Fd3: closed'; [ -e /proc/$$/fd/4 ] && echo 'Fd4: open'"};
   request.new_session = true;
   request.as_nobody_if_root = true;
