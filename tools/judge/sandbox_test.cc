@@ -391,6 +391,62 @@ TEST_F(Sandbox, KeepsItsKeeperOutOfEveryRunsReach) {
   EXPECT_EQ(KeptSandbox(), kept) << "the sandbox was made anew";
 }
 
+// A stand-in for sandbox_init that serves every run wrongly, as $FAKE says.
+const char* const BrokenKeeper = R"(#!/usr/bin/python3
+import ctypes, os, socket, struct
+def message(kind, known=0): return struct.pack('iiiiq', kind, 0, 0, known, 0)
+control = socket.socket(fileno=3)
+control.send(message(1))
+while True:
+  data, fds, flags, address = socket.recv_fds(control, 70000, 8)
+  if not data: break
+  if os.environ['FAKE'] == 'garbage':
+    control.send(b'x')
+    continue
+  if os.environ['FAKE'] == 'an end of a run still running':
+    libc = ctypes.CDLL(None)
+    libc.unshare(0x20000)  # a mount namespace of its own, to mount in
+    for folder in (b'/box', b'/tmp'): libc.mount(b'tmpfs', folder, b'tmpfs', 0, b'size=1m')
+    first = os.fork()
+    if first == 0: os.execv('/bin/sleep', ['sleep', '30'])
+  else:
+    first = os.getpid()
+  started = [os.pidfd_open(first), os.open('/box', os.O_PATH), os.open('/tmp', os.O_PATH)]
+  socket.send_fds(control, [message(3)], started)
+  control.send(message(4, 1))
+)";
+
+struct BrokenKeeperCase {
+  const char* fake;
+  bool started;       // whether the run counts as started (and killed)
+  std::string error;  // else why it was not
+};
+
+// A keeper that breaks the protocol: its sandbox is ended, and the next
+// run gets a new one.
+TEST_F(Sandbox, EndsASandboxWhoseKeeperBreaksItsWord) {
+  dir_.Write("broken_keeper", BrokenKeeper);
+  fs::permissions(dir_.PathOf("broken_keeper"), fs::perms(0755));
+  const BrokenKeeperCase cases[] = {
+      {"garbage", false, "the sandbox could not start the run: the sandbox's keeper ended"},
+      {"folders that are no tmpfs", false,
+       "the sandbox could not start the run: the run's first process or folders not found"},
+      {"an end of a run still running", true, ""},
+  };
+  for (const BrokenKeeperCase& c : cases) {
+    SCOPED_TRACE(c.fake);
+    judge::SandboxFiles broken = judge::PrepareSandboxFiles(dir_.PathOf("broken_keeper"), "/bin/sh");
+    broken.env = {std::string("FAKE=") + c.fake};
+    judge::ChildRun run = judge::RunInSandbox(broken, limits_, {"-c", "exit 0"}, {}, NotInterrupted);
+    judge::RemoveSandboxFiles(broken);
+    EXPECT_EQ(run.started, c.started);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(run.signal, c.started ? SIGKILL : 0) << "an end told too early believed";
+    EXPECT_EQ(KeptSandbox().size(), 0u) << "the broken sandbox is left";
+    EXPECT_EQ(Sh("echo next").out.Text(), "next\n");
+  }
+}
+
 struct LimitCase {
   const char* what;
   judge::SandboxLimits limits;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -84,9 +85,17 @@ bool RunUsage::Open(const int (&fds)[SandboxStartedFds]) {
   first_fd_ = fds[0];
   for (int i = 0; i < SandboxRunFolderCount; i++) tmpfs_fds_[i] = fds[1 + i];
   first_ = PidOf(first_fd_);
+  // Each the root of a tmpfs of its own, not a folder of the sandbox's root
+  // (a tmpfs too).
   for (int fd : tmpfs_fds_) {
     struct statfs tmpfs;
-    if (fstatfs(fd, &tmpfs) != 0 || tmpfs.f_type != TMPFS_MAGIC) return false;
+    struct statx root;
+    if (fstatfs(fd, &tmpfs) != 0 || tmpfs.f_type != TMPFS_MAGIC ||
+        statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &root) != 0 ||
+        (root.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 ||
+        (root.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0) {
+      return false;
+    }
   }
   return first_ != 0;
 }
@@ -187,6 +196,7 @@ void RunWatch::OnStarted(const int (&fds)[SandboxStartedFds]) {
     return;
   }
   state_ = State::Running;
+  started_ = true;
   start_ms_ = NowMs();
   if (interrupted_) Kill(Overrun::Interrupted);
 }
@@ -228,7 +238,7 @@ void RunWatch::Kill(Overrun why) {
 }
 
 void RunWatch::Finish() {
-  bool started = state_ != State::Asked && usage_.FirstFd() >= 0;
+  bool started = started_;
   if (state_ == State::Ended) run_.cpu_ms = static_cast<double>(ended_.cpu_us) / 1000.0;
   if (cpu_ms_ > run_.cpu_ms) run_.cpu_ms = cpu_ms_;
   if (peak_kib_ > run_.peak_kib) run_.peak_kib = peak_kib_;

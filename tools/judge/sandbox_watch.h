@@ -85,6 +85,7 @@ class RunWatch {
   SandboxMessage ended_;
   std::string problem_;  // why the job's sandbox broke
   double asked_ms_ = 0, start_ms_ = 0, first_dead_ms_ = 0;
+  bool started_ = false;  // its start told, and its first process and folders held
   bool killed_ = false;
   double cpu_ms_ = 0;
   long peak_kib_ = 0;
