@@ -132,12 +132,18 @@ std::vector<Case> Cases() {
   cases.push_back({"a NUL after a number", UpTo("init", "3" + nul), Refused, ""});
   cases.push_back({"a NUL after ok", UpTo("result 1", "ok" + nul + "x"), Refused, ""});
   cases.push_back({"a NUL after an exit", UpTo("end 0", "exit 0" + nul), Refused, ""});
-  // HEX carries at most ExitTextMax bytes.
+  // HEX carries at most ExitTextMax bytes, and no line is longer than the
+  // longest exit.
   std::string most;
   for (int k = 0; k < Protocol::ExitTextMax; k++) most += "41";
-  cases.push_back({"the longest HEX", UpTo("end 0", "exit 0 " + most), 0,
+  cases.push_back({"the longest exit", UpTo("end 0", "exit 255 " + most), 255,
                    std::string(Protocol::ExitTextMax, 'A')});
   cases.push_back({"a HEX one byte too long", UpTo("end 0", "exit 0 " + most + "41"), Refused, ""});
+  const std::string zeros(Protocol::ReplyMax - 2, '0');
+  Case longest = {"a number as long as a reply may be", UpTo("end 0", "exit 0"), 0, ""};
+  longest.exchanges.front().reply = zeros + "3";
+  cases.push_back(longest);
+  cases.push_back({"a number one byte longer", UpTo("init", zeros + "03"), Refused, ""});
   // Where the final reply is due, any other line is refused, even with a
   // good one after it.
   for (const char* junk : {"exit", "exit 256", "exit 0 4", "ok", "0 1", "3", ""}) {

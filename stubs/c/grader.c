@@ -32,8 +32,9 @@ static const int Channel = KitChannel;
 static int ReplyFd = 3;
 static int RequestFd = 4;
 enum { FatalErrorCode = 217, StubFailureCode = 99 };
-/* The most bytes the final reply's HEX carries. */
-enum { ExitTextMax = 192 };
+/* The most bytes the final reply's HEX carries, and the longest reply with
+ * its LF: "exit 255 " and that HEX. */
+enum { ExitTextMax = 192, ReplyMax = 9 + 2 * ExitTextMax + 1 };
 
 /* Replies are short but for the final one, whose HEX carries a message. */
 static char Replies[4096];
@@ -84,6 +85,7 @@ static char *NextLine(void) {
     if (lf != NULL) {
       char *line = Replies + ReplyStart;
       if (memchr(line, '\0', (size_t)(lf - line)) != NULL) Fail("a NUL byte in a reply");
+      if (lf - line >= ReplyMax) Fail("a reply longer than any the interactor sends");
       *lf = '\0';
       ReplyStart = (size_t)(lf - Replies) + 1;
       return line;
@@ -93,7 +95,7 @@ static char *NextLine(void) {
       ReplyEnd -= ReplyStart;
       ReplyStart = 0;
     }
-    if (ReplyEnd == sizeof Replies) Fail("a reply longer than any the interactor sends");
+    if (ReplyEnd >= ReplyMax) Fail("a reply longer than any the interactor sends");
     ssize_t got = read(ReplyFd, Replies + ReplyEnd, sizeof Replies - ReplyEnd);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) Fail("the interactor closed the reply channel");

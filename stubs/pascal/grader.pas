@@ -49,6 +49,7 @@ const
   StubFailureCode = 99;
   ReplySize = 4096;  { replies are short but for the final one's HEX }
   ExitTextMax = 192;  { the most bytes that HEX carries }
+  ReplyMax = 9 + 2 * ExitTextMax + 1;  { "exit 255 ", that HEX and LF }
   { The kinds of reply. }
   NoReply = 0;
   NumberReply = 1;
@@ -117,6 +118,7 @@ begin
       else if Replies[k] = #10 then
       begin
         LineLength := k - ReplyStart;
+        if LineLength >= ReplyMax then Fail('a reply longer than any the interactor sends');
         Move(Replies[ReplyStart], Line[0], LineLength);
         Line[LineLength] := #0;
         ReplyStart := k + 1;
@@ -128,7 +130,7 @@ begin
       Dec(ReplyEnd, ReplyStart);
       ReplyStart := 0;
     end;
-    if ReplyEnd = ReplySize then Fail('a reply longer than any the interactor sends');
+    if ReplyEnd >= ReplyMax then Fail('a reply longer than any the interactor sends');
     got := fpRead(ReplyFd, @Replies[ReplyEnd], ReplySize - ReplyEnd);
     if (got < 0) and (fpGetErrno = ESysEINTR) then Continue;
     if got <= 0 then Fail('the interactor closed the reply channel');

@@ -32,6 +32,7 @@ _FATAL_ERROR_CODE = 217
 _USER_BREAK_CODE = 255
 _STUB_FAILURE_CODE = 99
 _EXIT_TEXT_MAX = 192  # the most bytes that the final reply's HEX carries
+_REPLY_MAX = 9 + 2 * _EXIT_TEXT_MAX + 1  # "exit 255 ", that HEX and LF
 
 
 def _fail(what):
@@ -140,21 +141,24 @@ def _exit(line):
     os._exit(code & 0xFF)
 
 
-def _line():
-    """The next whole line of the replies."""
-    line = _readline()
+def _whole(line):
+    """The line read, when it is a whole reply line."""
     if not line.endswith(b"\n"):
         _fail("the interactor closed the reply channel")
+    if len(line) > _REPLY_MAX:
+        _fail("a reply longer than any the interactor sends")
     return line
+
+
+def _line():
+    """The next line of the replies."""
+    return _whole(_readline())
 
 
 def _receive(line=None):
     """A normal reply (line: one already read); the final one ends."""
     global _due
-    if line is None:
-        line = _readline()
-    if not line.endswith(b"\n"):
-        _fail("the interactor closed the reply channel")
+    line = _whole(_readline() if line is None else line)
     _due = None
     if line.startswith(b"exit "):
         _exit(line)

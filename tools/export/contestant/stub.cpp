@@ -29,7 +29,7 @@ namespace {
 int Replies = -1;   // read
 int Requests = -1;  // write
 
-char Line[Protocol::ReplyMax];  // the last reply, without its LF
+char Line[Protocol::ReplyMax - 1];  // the last reply, without its LF
 size_t LineLength;
 char Pending[4096];  // bytes read past the current reply
 size_t PendingStart, PendingEnd;
