@@ -17,6 +17,7 @@
 // between two looks.
 #include "tools/judge/child_process.h"
 
+#include "tools/judge/limit_watch.h"
 #include "tools/judge/process_tree.h"
 
 #include <algorithm>
@@ -52,8 +53,6 @@ double NowMs() {
 }
 
 namespace {
-
-constexpr int WatchIntervalMs = 5;
 
 // The resident high-water mark of a running process, in KiB; 0 when gone.
 long ResidentPeakKib(pid_t pid) {
@@ -177,28 +176,11 @@ pid_t SpawnChild(ChildPlan& plan) {
   return pid;
 }
 
-// The overrun that the loop sees while the program runs, or None.
-Overrun OverrunNow(pid_t pid, double start_ms, const Limits& limits,
-                   const std::atomic<bool>& interrupted) {
-  if (interrupted) return Overrun::Interrupted;
-  if (limits.time_s > 0 && UsageOfTree(pid).cpu_ms > limits.time_s * 1000.0) return Overrun::CpuTime;
-  const double wall_s = WallLimitS(limits);
-  if (wall_s > 0 && NowMs() - start_ms > wall_s * 1000.0) return Overrun::Time;
-  if (limits.memory_kib > 0 && ResidentPeakKib(pid) > limits.memory_kib) return Overrun::Memory;
-  return Overrun::None;
-}
-
-// The overrun that only the end shows: the CPU backstop's signal, the CPU
-// time of children the watch could not see, a limit passed between two
-// looks.
-Overrun OverrunAfter(const ChildRun& run, const Limits& limits) {
-  if (limits.time_s > 0 && (run.signal == SIGXCPU || run.cpu_ms > limits.time_s * 1000.0)) {
-    return Overrun::CpuTime;
-  }
-  const double wall_s = WallLimitS(limits);
-  if (wall_s > 0 && run.wall_ms > wall_s * 1000.0) return Overrun::Time;
-  if (limits.memory_kib > 0 && run.peak_kib > limits.memory_kib) return Overrun::Memory;
-  return Overrun::None;
+// The plain run's probe: the CPU time of the program's tree and the
+// program's own resident peak, each read only when it is limited.
+Usage PlainUsage(pid_t pid, const Limits& limits) {
+  return {limits.time_s > 0 ? UsageOfTree(pid).cpu_ms : 0,
+          limits.memory_kib > 0 ? ResidentPeakKib(pid) : 0};
 }
 
 StartRequest::Rlimit CpuBackstop(double time_s) {
@@ -305,7 +287,7 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
   for (const CapturePipe& pipe : captures) watched.push_back({pipe.fd, POLLIN, 0});
   // Without a pidfd nothing wakes the loop at the end: look more often.
   const int interval_ms = pidfd >= 0 ? WatchIntervalMs : 1;
-  double next_look_ms = 0;
+  LimitWatch watch(limits.time_s, WallLimitS(limits), limits.memory_kib, interrupted);
   for (;;) {
     poll(watched.data(), watched.size(), interval_ms);
     for (size_t k = 0; k < captures.size(); k++) {
@@ -318,9 +300,8 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
       break;  // ended, and not reaped yet: its group's number stays taken
     }
     double now = NowMs();
-    if (run.overrun != Overrun::None || now < next_look_ms) continue;
-    next_look_ms = now + WatchIntervalMs;
-    run.overrun = OverrunNow(pid, leader.start_ms, limits, interrupted);
+    if (run.overrun != Overrun::None || !watch.Due(now)) continue;
+    run.overrun = watch.Look(now, leader.start_ms, PlainUsage(pid, limits));
     if (run.overrun != Overrun::None) kill(-pid, SIGKILL);
   }
   run.wall_ms = NowMs() - leader.start_ms;
@@ -334,7 +315,7 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
   // Killed at the wall limit with more than the CPU limit spent (between
   // two looks, or in children only the end counts): the CPU time ran out.
   if (run.overrun == Overrun::None || run.overrun == Overrun::Time) {
-    Overrun after = OverrunAfter(run, limits);
+    Overrun after = watch.AtEnd(run);
     if (run.overrun == Overrun::None || after == Overrun::CpuTime) run.overrun = after;
   }
 }

@@ -35,7 +35,6 @@ namespace judge {
 
 namespace {
 
-constexpr int WatchIntervalMs = 5;
 // What the kernel spends on each file or folder in a tmpfs (its inode and
 // dentry), counted as memory: empty files cost no blocks.
 constexpr long InodeKib = 1;
@@ -100,7 +99,7 @@ bool RunUsage::Open(const int (&fds)[SandboxStartedFds]) {
   return first_ != 0;
 }
 
-RunUsage::Sample RunUsage::Look() const {
+Usage RunUsage::Look() const {
   if (first_ < 0) return {0, TmpfsKib()};  // ended and reaped already
   TreeUsage tree = UsageOfTree(first_);
   return {tree.cpu_ms, tree.memory_kib + TmpfsKib()};
@@ -126,7 +125,6 @@ bool RunWatch::Watch(int out_fd, int err_fd) {
   const CapturePipe err{err_fd, &run_.err};
   bool out_open = true, err_open = true;
   asked_ms_ = start_ms_ = NowMs();
-  double last_check_ms = 0;
   while (state_ == State::Asked || state_ == State::Running) {
     pollfd fds[5] = {{out_open ? out_fd : -1, POLLIN, 0},
                      {err_open ? err_fd : -1, POLLIN, 0},
@@ -145,9 +143,9 @@ bool RunWatch::Watch(int out_fd, int err_fd) {
       if (state_ == State::Asked && now - asked_ms_ > SetUpWaitMs) problem_ = "the run was never started";
       if (!problem_.empty()) state_ = State::Broken;
     }
-    if (state_ == State::Running && now - last_check_ms >= WatchIntervalMs) {
-      last_check_ms = now;
-      CheckLimits(now);
+    if (state_ == State::Running && !killed_ && watch_.Due(now)) {
+      Overrun overrun = watch_.Look(now, start_ms_, usage_.Look());
+      if (overrun != Overrun::None) Kill(overrun);
     }
   }
   run_.wall_ms = NowMs() - start_ms_;
@@ -214,22 +212,6 @@ void RunWatch::OnEnded(const SandboxMessage& message) {
   state_ = State::Ended;
 }
 
-void RunWatch::CheckLimits(double now) {
-  if (killed_) return;
-  RunUsage::Sample sample = usage_.Look();
-  if (sample.memory_kib > peak_kib_) peak_kib_ = sample.memory_kib;
-  if (sample.cpu_ms > cpu_ms_) cpu_ms_ = sample.cpu_ms;
-  if (interrupted_) {
-    Kill(Overrun::Interrupted);
-  } else if (limits_.time_s > 0 && sample.cpu_ms > limits_.time_s * 1000.0) {
-    Kill(Overrun::CpuTime);
-  } else if (limits_.wall_s > 0 && now - start_ms_ > limits_.wall_s * 1000.0) {
-    Kill(Overrun::Time);
-  } else if (limits_.memory_kib > 0 && sample.memory_kib > limits_.memory_kib) {
-    Kill(Overrun::Memory);
-  }
-}
-
 // Killing PID 1 of the run's namespace kills all of it.
 void RunWatch::Kill(Overrun why) {
   killed_ = true;
@@ -240,17 +222,9 @@ void RunWatch::Kill(Overrun why) {
 void RunWatch::Finish() {
   bool started = started_;
   if (state_ == State::Ended) run_.cpu_ms = static_cast<double>(ended_.cpu_us) / 1000.0;
-  if (cpu_ms_ > run_.cpu_ms) run_.cpu_ms = cpu_ms_;
-  if (peak_kib_ > run_.peak_kib) run_.peak_kib = peak_kib_;
-  if (started && run_.overrun == Overrun::None) {  // went past a limit between two looks
-    if (limits_.time_s > 0 && run_.cpu_ms > limits_.time_s * 1000.0) {
-      run_.overrun = Overrun::CpuTime;
-    } else if (limits_.wall_s > 0 && run_.wall_ms > limits_.wall_s * 1000.0) {
-      run_.overrun = Overrun::Time;
-    } else if (limits_.memory_kib > 0 && run_.peak_kib > limits_.memory_kib) {
-      run_.overrun = Overrun::Memory;
-    }
-  }
+  run_.cpu_ms = std::max(run_.cpu_ms, watch_.Highest().cpu_ms);
+  run_.peak_kib = std::max(run_.peak_kib, watch_.Highest().memory_kib);
+  if (started && run_.overrun == Overrun::None) run_.overrun = watch_.AtEnd(run_);
   if (state_ == State::Ended && ended_.exec_errno != 0) {
     run_.error = std::string(started ? "cannot run the solution in the sandbox: " : "the sandbox could not start the run: ") +
                  std::strerror(ended_.exec_errno);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/judge/child_process.h"
+#include "tools/judge/limit_watch.h"
 #include "tools/judge/sandbox.h"
 #include "tools/judge/sandbox_init.h"
 
@@ -34,11 +35,7 @@ class RunUsage {
   int FirstFd() const { return first_fd_; }
   int WorkFolder() const { return tmpfs_fds_[0]; }
 
-  struct Sample {
-    double cpu_ms = 0;
-    long memory_kib = 0;
-  };
-  Sample Look() const;
+  Usage Look() const;
 
  private:
   long TmpfsKib() const;
@@ -59,7 +56,8 @@ class RunWatch {
  public:
   RunWatch(const JobChannel& job, const SandboxLimits& limits, const SandboxIo& io,
            const std::atomic<bool>& interrupted, ChildRun& run)
-      : job_(job), limits_(limits), io_(io), interrupted_(interrupted), run_(run) {}
+      : job_(job), io_(io), interrupted_(interrupted), run_(run),
+        watch_(limits.time_s, limits.wall_s, limits.memory_kib, interrupted) {}
 
   // Watches the run asked for to its end, its output read from out_fd and
   // err_fd; false when the job's sandbox must serve no other run.
@@ -71,15 +69,14 @@ class RunWatch {
   void Read();
   void OnStarted(const int (&fds)[SandboxStartedFds]);
   void OnEnded(const SandboxMessage& message);
-  void CheckLimits(double now);
   void Kill(Overrun why);
   void Finish();
 
   const JobChannel& job_;
-  const SandboxLimits& limits_;
   const SandboxIo& io_;
   const std::atomic<bool>& interrupted_;
   ChildRun& run_;
+  LimitWatch watch_;
   State state_ = State::Asked;
   RunUsage usage_;
   SandboxMessage ended_;
@@ -87,8 +84,6 @@ class RunWatch {
   double asked_ms_ = 0, start_ms_ = 0, first_dead_ms_ = 0;
   bool started_ = false;  // its start told, and its first process and folders held
   bool killed_ = false;
-  double cpu_ms_ = 0;
-  long peak_kib_ = 0;
 };
 
 }  // namespace judge
