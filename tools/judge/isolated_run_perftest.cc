@@ -3,7 +3,7 @@
 // (as judge --isolate runs it, in the sandbox its job keeps) and with the
 // same solution started beside
 // the interactor on bare pipes; and an empty sandbox against starting the
-// same program without one.
+// same program without one; and a job's sandbox made and ended.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,6 +88,17 @@ void BM_EmptySandbox(benchmark::State& state) {
   judge::RemoveSandboxFiles(files);
 }
 
+// What a job pays once: bwrap making the sandbox and its keeper, and its end.
+void BM_NewSandbox(benchmark::State& state) {
+  judge::SandboxFiles files = judge::PrepareSandboxFiles(SANDBOX_INIT_BIN, "/bin/true");
+  judge::SandboxLimits limits;
+  for (auto _ : state) {
+    judge::RunInSandbox(files, limits, {}, {}, NotInterrupted);
+    judge::EndThreadSandbox();
+  }
+  judge::RemoveSandboxFiles(files);
+}
+
 void BM_NoSandbox(benchmark::State& state) {
   judge::StartRequest request;
   request.argv = {"/bin/true"};
@@ -100,6 +111,7 @@ void BM_NoSandbox(benchmark::State& state) {
 BENCHMARK(BM_TestInSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestOnBarePipes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmptySandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NoSandbox)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
