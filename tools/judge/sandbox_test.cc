@@ -98,6 +98,12 @@ TEST_F(Sandbox, ShowsItsOwnSmallWorldOnly) {
        "cat /proc/1/mem 2>/dev/null || echo no memory; ls /proc/1/fd 2>/dev/null || echo no descriptors",
        "no memory\nno descriptors\n"},
       {"loopback only", "grep -c : /proc/net/dev", "1\n"},
+      {"no capability and no new privileges",
+       "grep -E '^Cap(Inh|Prm|Eff|Bnd|Amb)' /proc/self/status | cut -f2 | sort -u; grep NoNewPrivs /proc/self/status",
+       "0000000000000000\nNoNewPrivs:\t1\n"},
+      {"no mount and no nested user namespace",
+       "mount -t tmpfs none /tmp 2>/dev/null || echo no mount; unshare -U true 2>/dev/null || echo no namespace",
+       "no mount\nno namespace\n"},
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.what);
