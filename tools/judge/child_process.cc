@@ -183,6 +183,39 @@ Usage PlainUsage(pid_t pid, const Limits& limits) {
           limits.memory_kib > 0 ? ResidentPeakKib(pid) : 0};
 }
 
+// A plain run as the watch loop sees it: its leader's end is noticed
+// without reaping it, so that its group's number stays taken; at a limit
+// the whole group is killed.
+class PlainRun : public WatchedRun {
+ public:
+  PlainRun(const Started& leader, const Limits& limits, int pidfd, ChildRun& run)
+      : leader_(leader), limits_(limits), pidfd_(pidfd), run_(run) {}
+
+  int PollFds(pollfd* fds) const override {
+    fds[0] = {pidfd_, POLLIN, 0};
+    return 1;
+  }
+  void OnPolled(const pollfd*, double) override {}
+  bool Ended() override {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(leader_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == leader_.pid;
+  }
+  bool Watched() const override { return run_.overrun == Overrun::None; }
+  double StartMs() const override { return leader_.start_ms; }
+  Usage Probe() const override { return PlainUsage(leader_.pid, limits_); }
+  void Kill(Overrun why) override {
+    run_.overrun = why;
+    kill(-leader_.pid, SIGKILL);
+  }
+
+ private:
+  const Started& leader_;
+  const Limits& limits_;
+  const int pidfd_;
+  ChildRun& run_;
+};
+
 StartRequest::Rlimit CpuBackstop(double time_s) {
   if (time_s <= 0) return {RLIMIT_CPU, {RLIM_INFINITY, RLIM_INFINITY}};
   rlim_t soft = static_cast<rlim_t>(std::ceil(time_s)) + 1;
@@ -283,27 +316,11 @@ void WaitWithLimits(const Started& leader, const Limits& limits,
                     const std::vector<CapturePipe>& captures, ChildRun& run) {
   const pid_t pid = leader.pid;
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  std::vector<pollfd> watched = {{pidfd, POLLIN, 0}};
-  for (const CapturePipe& pipe : captures) watched.push_back({pipe.fd, POLLIN, 0});
-  // Without a pidfd nothing wakes the loop at the end: look more often.
-  const int interval_ms = pidfd >= 0 ? WatchIntervalMs : 1;
   LimitWatch watch(limits.time_s, WallLimitS(limits), limits.memory_kib, interrupted);
-  for (;;) {
-    poll(watched.data(), watched.size(), interval_ms);
-    for (size_t k = 0; k < captures.size(); k++) {
-      pollfd& pipe = watched[k + 1];
-      if (pipe.fd >= 0 && pipe.revents != 0 && !Drain(captures[k])) pipe.fd = -1;
-    }
-    siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid) {
-      break;  // ended, and not reaped yet: its group's number stays taken
-    }
-    double now = NowMs();
-    if (run.overrun != Overrun::None || !watch.Due(now)) continue;
-    run.overrun = watch.Look(now, leader.start_ms, PlainUsage(pid, limits));
-    if (run.overrun != Overrun::None) kill(-pid, SIGKILL);
-  }
+  PlainRun plain(leader, limits, pidfd, run);
+  std::vector<bool> open(captures.size(), true);
+  // Without a pidfd nothing wakes the loop at the end: look more often.
+  WatchRun(plain, watch, captures, open, pidfd >= 0 ? WatchIntervalMs : 1);
   run.wall_ms = NowMs() - leader.start_ms;
   if (pidfd >= 0) close(pidfd);
 

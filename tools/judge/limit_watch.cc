@@ -1,5 +1,5 @@
-// The limits checked, in one order for every run: an interrupt, CPU time,
-// wall time, memory.
+// The loop, and the limits checked in one order for every run: an
+// interrupt, CPU time, wall time, memory.
 #include "tools/judge/limit_watch.h"
 
 #include <algorithm>
@@ -28,6 +28,27 @@ Overrun LimitWatch::AtEnd(const ChildRun& run) const {
   if (wall_s_ > 0 && run.wall_ms > wall_s_ * 1000.0) return Overrun::Time;
   if (memory_kib_ > 0 && run.peak_kib > memory_kib_) return Overrun::Memory;
   return Overrun::None;
+}
+
+void WatchRun(WatchedRun& run, LimitWatch& watch, const std::vector<CapturePipe>& captures,
+              std::vector<bool>& open, int wait_ms) {
+  const size_t count = captures.size();
+  std::vector<pollfd> fds(count + WatchedRun::MaxFds);
+  for (;;) {
+    for (size_t k = 0; k < count; k++) fds[k] = {open[k] ? captures[k].fd : -1, POLLIN, 0};
+    int own = run.PollFds(fds.data() + count);
+    poll(fds.data(), count + static_cast<size_t>(own), wait_ms);
+    for (size_t k = 0; k < count; k++) {
+      if (fds[k].revents != 0) open[k] = Drain(captures[k]);
+    }
+    double now = NowMs();
+    run.OnPolled(fds.data() + count, now);
+    if (run.Ended()) return;
+    if (run.Watched() && watch.Due(now)) {
+      Overrun overrun = watch.Look(now, run.StartMs(), run.Probe());
+      if (overrun != Overrun::None) run.Kill(overrun);
+    }
+  }
 }
 
 }  // namespace judge

@@ -1,13 +1,19 @@
-// The watch of a run's limits, one for plain and sandboxed runs alike:
-// every few milliseconds what a usage probe reads of the run (its CPU time
-// and memory) is held against the limits, and at the end what passed
-// between two looks. The probe is the caller's: a plain run's own resident
-// memory and the CPU time of its tree (child_process.cc), a sandboxed
-// run's whole tree with what its tmpfs folders hold (sandbox_watch.cc).
+// The one watch over a run, for plain and sandboxed runs alike: one loop
+// waits on the run's captured streams and its own descriptors, drains the
+// streams, hands the run what came, and every few milliseconds holds what
+// the run's usage probe reads (its CPU time and memory) against its
+// limits; at the end, what passed between two looks. The run says what it
+// waits on, how it ends and what its probe reads: a plain run its leader's
+// end, the CPU time of its tree and the program's own resident peak
+// (child_process.cc); a sandboxed run its keeper's word, and its whole
+// tree with what its tmpfs folders hold (sandbox_watch.cc).
 #ifndef SUSPECTS_TOOLS_JUDGE_LIMIT_WATCH_H
 #define SUSPECTS_TOOLS_JUDGE_LIMIT_WATCH_H
 
+#include <poll.h>
+
 #include <atomic>
+#include <vector>
 
 #include "tools/judge/child_process.h"
 
@@ -48,6 +54,31 @@ class LimitWatch {
   double last_look_ms_ = 0;
   Usage highest_;
 };
+
+// A run as the loop sees it.
+class WatchedRun {
+ public:
+  static constexpr int MaxFds = 4;
+
+  virtual ~WatchedRun() = default;
+  // The descriptors it waits on besides its streams, into fds (-1: none
+  // for now); how many, at most MaxFds.
+  virtual int PollFds(pollfd* fds) const = 0;
+  // After each wait: what came on them, at now_ms.
+  virtual void OnPolled(const pollfd* fds, double now_ms) = 0;
+  virtual bool Ended() = 0;
+  // Whether its limits are looked at now, the start of its wall clock,
+  // what it uses, and its end at a limit.
+  virtual bool Watched() const = 0;
+  virtual double StartMs() const = 0;
+  virtual Usage Probe() const = 0;
+  virtual void Kill(Overrun why) = 0;
+};
+
+// Watches run until it has ended, waiting wait_ms at most between two
+// turns; open[k] turns false once captures[k] is at its end.
+void WatchRun(WatchedRun& run, LimitWatch& watch, const std::vector<CapturePipe>& captures,
+              std::vector<bool>& open, int wait_ms);
 
 }  // namespace judge
 

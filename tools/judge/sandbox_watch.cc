@@ -123,31 +123,10 @@ bool RunWatch::Watch(int out_fd, int err_fd) {
   // rest as it comes.
   const CapturePipe out{out_fd, &run_.out};
   const CapturePipe err{err_fd, &run_.err};
-  bool out_open = true, err_open = true;
+  std::vector<bool> open = {true, true};
   asked_ms_ = start_ms_ = NowMs();
-  while (state_ == State::Asked || state_ == State::Running) {
-    pollfd fds[5] = {{out_open ? out_fd : -1, POLLIN, 0},
-                     {err_open ? err_fd : -1, POLLIN, 0},
-                     {job_.control, POLLIN, 0},
-                     {job_.bwrap_fd, POLLIN, 0},
-                     {first_dead_ms_ == 0 ? usage_.FirstFd() : -1, POLLIN, 0}};
-    poll(fds, 5, WatchIntervalMs);
-    if (fds[0].revents != 0) out_open = Drain(out);
-    if (fds[1].revents != 0) err_open = Drain(err);
-    if (fds[2].revents != 0) Read();
-    double now = NowMs();
-    if (state_ != State::Ended && state_ != State::Broken) {
-      if (fds[3].revents != 0) problem_ = "the sandbox ended";
-      if (first_dead_ms_ == 0 && Dead(usage_.FirstFd())) first_dead_ms_ = now;
-      if (first_dead_ms_ > 0 && now - first_dead_ms_ > EndWaitMs) problem_ = "no end told for the run";
-      if (state_ == State::Asked && now - asked_ms_ > SetUpWaitMs) problem_ = "the run was never started";
-      if (!problem_.empty()) state_ = State::Broken;
-    }
-    if (state_ == State::Running && !killed_ && watch_.Due(now)) {
-      Overrun overrun = watch_.Look(now, start_ms_, usage_.Look());
-      if (overrun != Overrun::None) Kill(overrun);
-    }
-  }
+  WatchRun(*this, watch_, {out, err}, open, WatchIntervalMs);
+  bool out_open = open[0], err_open = open[1];
   run_.wall_ms = NowMs() - start_ms_;
   if (state_ == State::Broken && usage_.FirstFd() >= 0) {
     syscall(SYS_pidfd_send_signal, usage_.FirstFd(), SIGKILL, nullptr, 0);
@@ -161,6 +140,23 @@ bool RunWatch::Watch(int out_fd, int err_fd) {
   }
   Finish();
   return state_ == State::Ended;
+}
+
+int RunWatch::PollFds(pollfd* fds) const {
+  fds[0] = {job_.control, POLLIN, 0};
+  fds[1] = {job_.bwrap_fd, POLLIN, 0};
+  fds[2] = {first_dead_ms_ == 0 ? usage_.FirstFd() : -1, POLLIN, 0};
+  return 3;
+}
+
+void RunWatch::OnPolled(const pollfd* fds, double now) {
+  if (fds[0].revents != 0) Read();
+  if (state_ == State::Ended || state_ == State::Broken) return;
+  if (fds[1].revents != 0) problem_ = "the sandbox ended";
+  if (first_dead_ms_ == 0 && Dead(usage_.FirstFd())) first_dead_ms_ = now;
+  if (first_dead_ms_ > 0 && now - first_dead_ms_ > EndWaitMs) problem_ = "no end told for the run";
+  if (state_ == State::Asked && now - asked_ms_ > SetUpWaitMs) problem_ = "the run was never started";
+  if (!problem_.empty()) state_ = State::Broken;
 }
 
 void RunWatch::Read() {

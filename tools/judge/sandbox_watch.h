@@ -52,7 +52,7 @@ struct JobChannel {
   int bwrap_fd;  // a pidfd
 };
 
-class RunWatch {
+class RunWatch : private WatchedRun {
  public:
   RunWatch(const JobChannel& job, const SandboxLimits& limits, const SandboxIo& io,
            const std::atomic<bool>& interrupted, ChildRun& run)
@@ -66,10 +66,19 @@ class RunWatch {
  private:
   enum class State { Asked, Running, Ended, Broken };
 
+  // The loop's view: the job's control socket, bwrap and the run's first
+  // process; the state the keeper's word and the clock make.
+  int PollFds(pollfd* fds) const override;
+  void OnPolled(const pollfd* fds, double now_ms) override;
+  bool Ended() override { return state_ == State::Ended || state_ == State::Broken; }
+  bool Watched() const override { return state_ == State::Running && !killed_; }
+  double StartMs() const override { return start_ms_; }
+  Usage Probe() const override { return usage_.Look(); }
+  void Kill(Overrun why) override;
+
   void Read();
   void OnStarted(const int (&fds)[SandboxStartedFds]);
   void OnEnded(const SandboxMessage& message);
-  void Kill(Overrun why);
   void Finish();
 
   const JobChannel& job_;
