@@ -155,7 +155,7 @@ IsolatedRun RunIsolated(const IsolatedSetup& setup, const std::string& folder,
   }
   io.copy_work_to = setup.keep_work ? folder + "/sandbox" : "";
   io.cpu = pinned.Cpu();
-  run.solution = RunInSandbox(setup.sandbox, setup.limits, {}, io, interrupted);
+  run.solution = ThreadSandbox().Run(setup.sandbox, setup.limits, {}, io, interrupted);  // made above
 
   ChildRun interactor_run;
   const double grace_s = (NowMs() - interactor.start_ms) / 1000.0 + InteractorGraceS;
