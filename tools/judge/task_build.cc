@@ -10,7 +10,7 @@
 #include "tools/judge/child_process.h"
 #include "tools/judge/files.h"
 #include "tools/judge/options.h"
-#include "tools/judge/session.h"
+#include "tools/judge/path_lookup.h"
 #include "tools/judge/shown_text.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +54,14 @@ const BuildRule BuildRules[] = {
       "MAIN"}},
 };
 
+// A compiler is a bare name looked up on PATH only, never a file of the
+// current folder; absolute, as the build runs in a folder of its own. "":
+// not on PATH.
+std::string CompilerPath(const std::string& name) {
+  std::string found = FindOnPath(name);
+  return found.empty() ? "" : fs::absolute(found).lexically_normal().string();
+}
+
 const BuildRule* RuleFor(Language language) {
   for (const BuildRule& rule : BuildRules) {
     if (rule.language == language) return &rule;
@@ -95,7 +103,8 @@ std::vector<std::string> CommandFor(const BuildRule& rule, const std::vector<std
       command.push_back(at == std::string::npos ? w : w.replace(at, 3, out));
     }
   }
-  command[0] = ProgramPath(command[0]);
+  std::string compiler = CompilerPath(command[0]);
+  if (!compiler.empty()) command[0] = compiler;
   return command;
 }
 
@@ -142,7 +151,7 @@ std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::str
   const BuildRule* rule = RuleFor(solution.language);
   if (rule == nullptr || solution.language == Language::Python) return std::nullopt;
   BuildRecipe recipe;
-  recipe.compiler = ProgramPath(rule->compiler);
+  recipe.compiler = CompilerPath(rule->compiler);
   for (const char* word : rule->command) recipe.command.push_back(word);
   recipe.stub = (fs::path(kit_stubs) / rule->stub).string();
   return recipe;
@@ -151,7 +160,7 @@ std::optional<BuildRecipe> RecipeOf(const TaskSolution& solution, const std::str
 void CheckCompilers(const std::vector<TaskSolution>& solutions) {
   for (const TaskSolution& solution : solutions) {
     const BuildRule* rule = RuleFor(solution.language);
-    if (rule != nullptr && ProgramPath(rule->compiler).find('/') == std::string::npos) {
+    if (rule != nullptr && CompilerPath(rule->compiler).empty()) {
       throw UsageError(std::string("solution '") + solution.name + "' needs " + rule->compiler +
                        ", which is not on PATH (Debian package " + rule->package + ")");
     }

@@ -268,6 +268,17 @@ TEST_F(Task, SortsNamesNaturallyAndTakesTheCurrentFolderByDefault) {
   ExpectHas(json, "{\"task\": \".\",");
 }
 
+// A compiler is looked up on PATH only: files called gcc and g++ in the
+// folder the judge runs in are neither used nor a reason to refuse.
+TEST_F(Task, FindsTheCompilersOnPathOnlyNotInTheCurrentFolder) {
+  CopyKitSolution("accepted/suspects_linear.c", "accepted/linear.c");
+  CopyKitSolution("accepted/suspects_linear.cpp", "accepted/linear.cpp");
+  for (const char* compiler : {"gcc", "g++"}) WriteProgram(compiler, "#!/bin/sh\nexit 1\n");
+  kit_testing::RunResult run = Run({TaskDir()});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  ExpectHas(run.out, "\n2 solutions: 2 as expected, 0 not\n");
+}
+
 TEST_F(Task, ColoursTheMatrixOnATerminalOnly) {
   CopyKitSolution("accepted/suspects_linear.c", "accepted/linear.c");
   kit_testing::RunResult plain = Run({TaskDir()});
