@@ -15,6 +15,7 @@
 #include "tools/judge/files.h"
 #include "tools/judge/html_report.h"
 #include "tools/judge/options.h"
+#include "tools/judge/pair_queue.h"
 #include "tools/judge/progress.h"
 #include "tools/judge/result_cache.h"
 #include "tools/judge/report.h"
@@ -235,16 +236,10 @@ void JudgeMatrix(TaskRun& run) {
     for (const TestCase& test : run.task.tests) result.tests.push_back(SkippedTest(test, "not run"));
     result.finished.assign(run.task.tests.size(), 0);
   }
-  // Row by row: the largest tests of different rows, which talk the most
-  // with the interactor, then seldom run beside each other or beside a
-  // row's runs that spend the whole time limit.
-  struct Pair {
-    size_t row, test;
-  };
-  std::vector<Pair> pairs;
-  for (size_t row : rows) {
-    for (size_t test = 0; test < run.task.tests.size(); test++) pairs.push_back({row, test});
-  }
+  // Each job keeps to one row (the sandbox it keeps serves one solution),
+  // the rows at different tests (pair_queue.h): the largest tests of
+  // different rows, which talk the most with the interactor, then seldom
+  // run beside each other.
   std::vector<std::string> keys(run.sessions.size());
   try {
     for (size_t row : rows) keys[row] = run.cache ? SessionKey(*run.sessions[row]) : "";
@@ -252,9 +247,10 @@ void JudgeMatrix(TaskRun& run) {
     std::fprintf(stderr, "judge task: %s; judging without the cache\n", error.what());
     run.cache.reset();
   }
-  Progress progress(pairs.size(), "runs");
-  RunJobs(pairs.size(), JobCount(run.options), [&](size_t job) {
-    size_t row = pairs[job].row, test = pairs[job].test;
+  const size_t tests = run.task.tests.size();
+  Progress progress(rows.size() * tests, "runs");
+  RunPairs(rows.size(), tests, JobCount(run.options), [&](MatrixPair pair) {
+    size_t row = rows[pair.row], test = pair.test;
     TestReport report = JudgeCached(run.cache.get(), *run.sessions[row], keys[row], run.task.tests[test]);
     if (StopRequested) return;  // a run the interrupt killed did not finish
     SolutionResult& result = run.results.solutions[row];
