@@ -311,6 +311,11 @@ bool Drain(const CapturePipe& pipe) {
   }
 }
 
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
 void WaitWithLimits(const Started& leader, const Limits& limits,
                     const std::atomic<bool>& interrupted,
                     const std::vector<CapturePipe>& captures, ChildRun& run) {

@@ -131,6 +131,9 @@ struct CapturePipe {
 // Reads what the pipe holds into its Capture, without waiting; false once
 // the pipe is at its end.
 bool Drain(const CapturePipe& pipe);
+
+// Closes fd when it is open and marks it closed (-1).
+void CloseFd(int& fd);
 void WaitWithLimits(const Started& leader, const Limits& limits,
                     const std::atomic<bool>& interrupted,
                     const std::vector<CapturePipe>& captures, ChildRun& run);

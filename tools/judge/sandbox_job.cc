@@ -32,11 +32,6 @@ namespace {
 constexpr int StartWaitMs = 10000;
 constexpr int EndWaitMs = 1000;
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 // What bwrap said on its standard error before it gave up: its first line.
 std::string FirstLineOf(int fd) {
   std::string text;

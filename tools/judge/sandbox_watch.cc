@@ -43,11 +43,6 @@ constexpr long InodeKib = 1;
 constexpr double EndWaitMs = 1000;
 constexpr double SetUpWaitMs = 10000;
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 // Once every process of the run has ended, nothing holds its streams
 // open but what a broken sandbox may.
 void DrainToEnd(const CapturePipe& stream, bool& open) {
